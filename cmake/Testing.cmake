@@ -1,0 +1,13 @@
+include(GoogleTest)
+
+# vm_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One GoogleTest program; each of its cases becomes one CTest test. Under the win32 build CTest
+# runs it through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
+function(vm_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE VM_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()

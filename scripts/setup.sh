@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Takes a fresh Debian 12 machine to a working build of both presets.
+# Safe to run again: every step checks first and does nothing when its result is there.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+deps="$root/build/deps"
+
+packages=(
+  g++-mingw-w64-i686 libz-mingw-w64-dev
+  wine wine32:i386 wine64 xvfb xauth
+  nasm cmake ninja-build g++ pkg-config
+  zlib1g-dev libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs
+  googletest libgtest-dev libbenchmark-dev
+  imagemagick dpkg-dev
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing_packages() {
+  local p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || echo "$p"
+  done
+}
+
+enable_sources() {
+  local f=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$f" ] && grep -q '^Types: deb$' "$f"; then
+    as_root sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
+    return 0
+  fi
+  return 1
+}
+
+install_packages() {
+  local need
+  need=$(missing_packages)
+  [ -z "$need" ] && return 0
+  echo "setup: installing $(echo $need | tr '\n' ' ')"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+  fi
+  enable_sources || true
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $need
+}
+
+# libjpeg-turbo for MinGW: built once from Debian's own source package, static, SIMD on.
+build_mingw_jpeg() {
+  local prefix="$deps/mingw-jpeg"
+  [ -f "$prefix/lib/libturbojpeg.a" ] && return 0
+  mkdir -p "$deps/src"
+  if ! ls -d "$deps"/src/libjpeg-turbo-*/ >/dev/null 2>&1; then
+    if enable_sources || ! apt-cache showsrc libjpeg-turbo >/dev/null 2>&1 || [ -z "$(apt-cache showsrc libjpeg-turbo 2>/dev/null)" ]; then
+      as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    fi
+    (cd "$deps/src" && apt-get source -q libjpeg-turbo)
+  fi
+  local src
+  src=$(ls -d "$deps"/src/libjpeg-turbo-*/ | head -n 1)
+  cmake -S "$src" -B "$deps/mingw-jpeg-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON \
+    -DCMAKE_C_FLAGS="-msse2 -mfpmath=sse" >/dev/null
+  cmake --build "$deps/mingw-jpeg-build" --target install >/dev/null
+  echo "setup: libjpeg-turbo for MinGW in $prefix"
+}
+
+install_packages
+build_mingw_jpeg

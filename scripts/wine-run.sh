@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs a Win32 program under Wine with the project's prefix inside the build tree.
+# Used by CTest as the cross-compiling emulator and by the run and test scripts.
+root=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko download prompt in a new prefix; a crash ends the process instead of
+# opening the debugger.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}mscoree,mshtml=;winedbg.exe=d"
+export WINEARCH=win64
+exec wine "$@"
