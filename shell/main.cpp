@@ -1,0 +1,98 @@
+// velmo.exe: start-up, the message loop and the end of the wizard.
+#include "host.h"
+
+#include <commctrl.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "main_window.h"
+#include "page_table.h"
+#include "plugin_loader.h"
+#include "program_paths.h"
+
+HINSTANCE programInstance = nullptr;
+HostContext *hostContext = nullptr;
+LPMAPISENDMAIL mapiSendMail = nullptr;
+
+namespace {
+
+const char kInstanceMutex[] = "ziruzovadid";
+
+// The text of "version" exactly as stored (at most 99 bytes, no trimming), or "0".
+std::string ReadVersionText(const std::string &programDirectory) {
+    char text[100] = {};
+    HANDLE file = CreateFileA((programDirectory + "version").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "0";
+    DWORD read = 0;
+    ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    CloseHandle(file);
+    return text;
+}
+
+void InitControls() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+void LoadMapi() {
+    HMODULE mapi = LoadLibraryA("mapi32.dll");
+    if (mapi) mapiSendMail = reinterpret_cast<LPMAPISENDMAIL>(GetProcAddress(mapi, "MAPISendMail"));
+}
+
+void RunMessageLoop() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (IsWindow(currentPageWindow) && IsDialogMessageA(currentPageWindow, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Everything between taking and releasing the single-instance mutex.
+void RunWizard(int showCommand) {
+    InitControls();
+    if (!RegisterWindowClasses(programInstance)) return;
+    RegisterCoolCaption(programInstance);
+    RegisterCoolURL(programInstance);
+
+    std::string directory = ProgramDirectory();
+    std::string title = "Vellumora v" + ReadVersionText(directory);
+    hostContext = static_cast<HostContext *>(calloc(1, sizeof(HostContext)));
+    if (!hostContext) return;
+    hostContext->mainWindow = CreateMainWindow(programInstance, title.c_str());
+    if (!hostContext->mainWindow) return;
+
+    std::string pluginsDirectory = directory + "Plugins";
+    LoadPlugins(pluginsDirectory.c_str(), hostContext);
+    if (pluginCount == 0) {
+        MessageBoxA(nullptr, pluginsDirectory.c_str(), "No plugins found in:", MB_OK);
+        return;
+    }
+
+    currentPage = kWelcomeRow;
+    HWND page = CreateDialogParamA(programInstance, MAKEINTRESOURCEA(pageTable[kWelcomeRow].dialogId),
+                                   hostContext->mainWindow, pageTable[kWelcomeRow].dialogProc, 0);
+    currentPageWindow = page;
+    FitMainWindowToPage(hostContext->mainWindow, page);
+    ShowWindow(page, SW_SHOW);
+    UpdateWindow(hostContext->mainWindow);
+    ShowWindow(hostContext->mainWindow, showCommand);
+    UpdateWindow(hostContext->mainWindow);
+
+    LoadMapi();
+    RunMessageLoop();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, kInstanceMutex);
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    programInstance = instance;
+    RunWizard(showCommand);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    return 0;
+}

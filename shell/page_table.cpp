@@ -1,0 +1,29 @@
+#include "page_table.h"
+
+#include "host.h"
+#include "pages/pages.h"
+#include "velmo_ids.h"
+#include "welcome_update/welcome_page.h"
+
+WizardPage pageTable[kPageRows] = {
+    {nullptr, IDD_WELCOME, WelcomePageProc},
+    {nullptr, IDD_BACKGROUND, BackgroundPageProc},
+    {nullptr, IDD_EFFECT, EffectPageProc},
+    {nullptr, 0, nullptr},
+    {nullptr, IDD_POSTCARD, PostcardPageProc},
+};
+int currentPage = kWelcomeRow;
+HWND currentPageWindow = nullptr;
+
+void SetPluginPage(HMODULE module, uint16_t dialogId, DLGPROC dialogProc) {
+    pageTable[kPluginRow] = {module, dialogId, dialogProc};
+}
+
+HWND CreateCurrentPage() {
+    const WizardPage &row = pageTable[currentPage];
+    HINSTANCE instance = row.module ? row.module : programInstance;
+    currentPageWindow = CreateDialogParamA(instance, MAKEINTRESOURCEA(row.dialogId), hostContext->mainWindow,
+                                           row.dialogProc, 0);
+    ShowWindow(currentPageWindow, SW_SHOW);
+    return currentPageWindow;
+}

@@ -1,0 +1,64 @@
+#include "plugin_loader.h"
+
+#include <stdlib.h>
+
+#include <string>
+
+PluginEntry *pluginList = nullptr;
+int pluginCount = 0;
+
+namespace {
+
+// Keeps the working directory of the process as it was, whatever happens in between.
+class CurrentDirectoryGuard {
+  public:
+    CurrentDirectoryGuard() {
+        DWORD length = GetCurrentDirectoryA(MAX_PATH, saved_);
+        if (length == 0 || length >= MAX_PATH) saved_[0] = '\0';
+    }
+    ~CurrentDirectoryGuard() {
+        if (saved_[0]) SetCurrentDirectoryA(saved_);
+    }
+
+  private:
+    char saved_[MAX_PATH] = {};
+};
+
+bool AppendPlugin(HMODULE module, PluginDescriptor *descriptor) {
+    void *grown = realloc(pluginList, sizeof(PluginEntry) * (pluginCount + 1));
+    if (!grown) return false;
+    pluginList = static_cast<PluginEntry *>(grown);
+    pluginList[pluginCount].module = module;
+    pluginList[pluginCount].descriptor = descriptor;
+    ++pluginCount;
+    return true;
+}
+
+void LoadOne(const char *fileName, HostContext *host) {
+    // ".\" pins the search to the plug-ins folder: a bare name would be looked up in the program
+    // folder and the system folders first, where a same-named library could stand in for it.
+    std::string relative = std::string(".\\") + fileName;
+    HMODULE module = LoadLibraryA(relative.c_str());
+    if (!module) return;
+    auto init = reinterpret_cast<InitPluginProc>(GetProcAddress(module, INIT_PLUGIN_EXPORT));
+    if (!init) return;
+    // The entry holds the module before InitPlugin runs, as the plug-in may look itself up.
+    if (!AppendPlugin(module, nullptr)) return;
+    pluginList[pluginCount - 1].descriptor = init(host, module);
+}
+
+}  // namespace
+
+void LoadPlugins(const char *directory, HostContext *host) {
+    CurrentDirectoryGuard keep;
+    if (!SetCurrentDirectoryA(directory)) return;
+
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA("*.dll", &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        LoadOne(entry.cFileName, host);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+}
