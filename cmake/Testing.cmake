@@ -1,13 +1,19 @@
 include(GoogleTest)
 
-# vm_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# vm_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [LOCK resource])
 # One GoogleTest program; each of its cases becomes one CTest test. Under the win32 build CTest
 # runs it through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
 function(vm_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE VM_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS "${ARG_LABELS}")
+  set(properties "")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_LOCK)
+    list(APPEND properties RESOURCE_LOCK "${ARG_LOCK}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
 endfunction()

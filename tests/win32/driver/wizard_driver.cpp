@@ -1,0 +1,289 @@
+#include "wizard_driver.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+namespace driver {
+
+namespace {
+
+const int kPollMs = 20;
+const int kCaptionId = 1034;
+
+std::string Windows(std::string path) {
+    for (char &c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
+// Every file and folder under `path`, then the folder itself.
+void RemoveTree(const std::string &path) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(child);
+            } else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+void CopyOrFail(const std::string &from, const std::string &to) {
+    if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) {
+        fprintf(stderr, "driver: cannot copy %s to %s\n", from.c_str(), to.c_str());
+    }
+}
+
+struct FindContext {
+    DWORD processId;
+    std::function<bool(HWND)> match;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM lParam) {
+    auto *context = reinterpret_cast<FindContext *>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == context->processId && context->match(window)) {
+        context->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindTopLevel(DWORD processId, const std::function<bool(HWND)> &match) {
+    FindContext context = {processId, match, nullptr};
+    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&context));
+    return context.found;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if ((int)(GetTickCount() - start) >= timeoutMs) return false;
+        Sleep(kPollMs);
+    }
+}
+
+std::string DistDirectory() {
+    return Windows(VM_DIST_DIR) + "\\";
+}
+
+std::string TestPluginPath(const char *name) {
+    return Windows(VM_TEST_PLUGIN_DIR) + "\\" + name;
+}
+
+std::string WindowText(HWND window) {
+    char text[4096] = {};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                        &result);
+    return text;
+}
+
+std::string ClassName(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// ---- ProgramDir ----
+
+ProgramDir ProgramDir::Fresh(const std::string &name) {
+    std::string root = Windows(VM_TEST_WORK_DIR);
+    CreateDirectoryA(root.c_str(), nullptr);
+    std::string path = root + "\\" + name;
+    RemoveTree(path);
+    CreateDirectoryA(path.c_str(), nullptr);
+    ProgramDir dir(path + "\\");
+    for (const char *file : {"velmo.exe", "image.dll", "version"}) {
+        CopyOrFail(DistDirectory() + file, dir.path() + file);
+    }
+    dir.MakeDirectory("Plugins");
+    return dir;
+}
+
+void ProgramDir::AddPlugin(const std::string &dllPath, const std::string &asName) const {
+    std::string name = asName.empty() ? dllPath.substr(dllPath.find_last_of('\\') + 1) : asName;
+    CopyOrFail(dllPath, PluginsPath() + "\\" + name);
+}
+
+void ProgramDir::WriteFile(const std::string &relative, const std::string &bytes) const {
+    FILE *file = fopen((path_ + relative).c_str(), "wb");
+    if (!file) return;
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+std::string ProgramDir::ReadFile(const std::string &relative) const {
+    std::string bytes;
+    FILE *file = fopen((path_ + relative).c_str(), "rb");
+    if (!file) return bytes;
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
+    fclose(file);
+    return bytes;
+}
+
+bool ProgramDir::Exists(const std::string &relative) const {
+    return GetFileAttributesA((path_ + relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void ProgramDir::MakeDirectory(const std::string &relative) const {
+    CreateDirectoryA((path_ + relative).c_str(), nullptr);
+}
+
+// ---- MessageBoxView ----
+
+void MessageBoxView::Press(int buttonId) const {
+    HWND button = GetDlgItem(window, buttonId);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// ---- Wizard ----
+
+Wizard::Wizard(const ProgramDir &dir, const std::string &arguments) {
+    std::string commandLine = "\"" + dir.path() + "velmo.exe\"";
+    if (!arguments.empty()) commandLine += " " + arguments;
+    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back('\0');
+    STARTUPINFOA startup = {sizeof startup};
+    PROCESS_INFORMATION info = {};
+    if (CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.path().c_str(), &startup,
+                       &info)) {
+        CloseHandle(info.hThread);
+        process_ = info.hProcess;
+        processId_ = info.dwProcessId;
+    } else {
+        fprintf(stderr, "driver: cannot start %s (error %lu)\n", commandLine.c_str(), GetLastError());
+    }
+}
+
+Wizard::~Wizard() {
+    if (!process_) return;
+    if (IsRunning()) {
+        TerminateProcess(process_, 1);
+        WaitForSingleObject(process_, 10000);
+    }
+    CloseHandle(process_);
+}
+
+bool Wizard::IsRunning() const {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+DWORD Wizard::WaitForExit(int timeoutMs) const {
+    if (!process_) return STILL_ACTIVE;
+    WaitForSingleObject(process_, timeoutMs);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_, &code);
+    return code;
+}
+
+HWND Wizard::MainWindow(int timeoutMs) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            found = FindTopLevel(processId_, [](HWND w) { return ClassName(w) == "kardelmainwindowclass"; });
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+HWND Wizard::Page() const {
+    HWND main = MainWindow(0);
+    if (!main) return nullptr;
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassName(child) == "#32770" && IsWindowVisible(child)) return child;
+    }
+    return nullptr;
+}
+
+std::string Wizard::PageTitle() const {
+    HWND page = Page();
+    return page ? WindowText(GetDlgItem(page, kCaptionId)) : std::string();
+}
+
+HWND Wizard::WaitForPage(const std::string &title, int timeoutMs) const {
+    HWND page = nullptr;
+    WaitUntil(
+        [&] {
+            page = Page();
+            return page && WindowText(GetDlgItem(page, kCaptionId)) == title;
+        },
+        timeoutMs);
+    return page && WindowText(GetDlgItem(page, kCaptionId)) == title ? page : nullptr;
+}
+
+HWND Wizard::Control(int id) const {
+    HWND page = Page();
+    return page ? GetDlgItem(page, id) : nullptr;
+}
+
+std::string Wizard::Text(int id) const {
+    HWND control = Control(id);
+    return control ? WindowText(control) : std::string();
+}
+
+void Wizard::SetText(int id, const std::string &text) const {
+    HWND control = Control(id);
+    if (control) SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool Wizard::IsEnabled(int id) const {
+    HWND control = Control(id);
+    return control && IsWindowEnabled(control);
+}
+
+bool Wizard::IsVisible(int id) const {
+    HWND control = Control(id);
+    return control && IsWindowVisible(control);
+}
+
+bool Wizard::IsChecked(int id) const {
+    HWND control = Control(id);
+    return control && SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool Wizard::Click(int id) const {
+    HWND control = Control(id);
+    if (!control || !IsWindowEnabled(control) || !IsWindowVisible(control)) return false;
+    // Posted, not sent: a click that opens a modal box must not block the driver.
+    PostMessageA(control, BM_CLICK, 0, 0);
+    return true;
+}
+
+MessageBoxView Wizard::WaitForMessageBox(const std::string &caption, int timeoutMs) const {
+    MessageBoxView view;
+    WaitUntil(
+        [&] {
+            view.window = FindTopLevel(processId_, [&](HWND w) {
+                return ClassName(w) == "#32770" && IsWindowVisible(w) && (caption.empty() || WindowText(w) == caption);
+            });
+            return view.window != nullptr;
+        },
+        timeoutMs);
+    if (view.window) {
+        view.caption = WindowText(view.window);
+        view.text = WindowText(GetDlgItem(view.window, 0xFFFF));
+    }
+    return view;
+}
+
+}  // namespace driver

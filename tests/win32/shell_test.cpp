@@ -1,0 +1,216 @@
+// The wizard shell end to end: start-up, the single instance, the plug-in loader, the title and
+// page navigation, all through the real velmo.exe.
+#include <gtest/gtest.h>
+
+#include "velmo_ids.h"
+#include "wizard_driver.h"
+
+using driver::ProgramDir;
+using driver::Wizard;
+
+namespace {
+
+const char kWelcome[] = "Welcome to the Vellumora";
+
+ProgramDir WithProbe(const char *name) {
+    ProgramDir dir = ProgramDir::Fresh(name);
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
+    return dir;
+}
+
+TEST(Startup, SecondInstanceExitsAndLeavesTheFirstAlone) {
+    ProgramDir dir = WithProbe("second_instance");
+    Wizard first(dir);
+    ASSERT_TRUE(first.WaitForPage(kWelcome));
+
+    Wizard second(dir);
+    EXPECT_EQ(second.WaitForExit(), 0u);
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_TRUE(first.WaitForPage(kWelcome, 0));
+
+    ASSERT_TRUE(first.Click(IDC_CANCEL));
+    EXPECT_EQ(first.WaitForExit(), 0u);
+}
+
+TEST(Startup, NoPluginsIsReportedWithThePluginsPath) {
+    ProgramDir dir = ProgramDir::Fresh("no_plugins");
+    dir.AddPlugin(driver::TestPluginPath("no_init_plugin.dll"));
+    dir.MakeDirectory("Plugins\\x.dll");  // a folder that looks like a library
+
+    Wizard wizard(dir);
+    driver::MessageBoxView box = wizard.WaitForMessageBox("No plugins found in:");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, dir.PluginsPath());
+    box.Press(IDOK);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(Startup, MissingPluginsFolderIsReportedToo) {
+    ProgramDir dir = ProgramDir::Fresh("no_plugins_folder");
+    RemoveDirectoryA(dir.PluginsPath().c_str());
+
+    Wizard wizard(dir);
+    driver::MessageBoxView box = wizard.WaitForMessageBox("No plugins found in:");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, dir.PluginsPath());
+    box.Press(IDOK);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(Startup, TitleShowsTheVersionTextUntrimmed) {
+    struct Case {
+        const char *name;
+        const char *version;  // null: no "version" file
+        const char *title;
+    } cases[] = {
+        {"version_plain", "2.5", "Vellumora v2.5"},
+        {"version_line_break", "2.5\r\n", "Vellumora v2.5\r\n"},
+        {"version_missing", nullptr, "Vellumora v0"},
+        {"version_long", "123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789XYZ",
+         "Vellumora v123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"},
+    };
+    for (const Case &c : cases) {
+        ProgramDir dir = WithProbe(c.name);
+        if (c.version) {
+            dir.WriteFile("version", c.version);
+        } else {
+            DeleteFileA((dir.path() + "version").c_str());
+        }
+        Wizard wizard(dir);
+        HWND main = wizard.MainWindow();
+        ASSERT_TRUE(main) << c.name;
+        EXPECT_EQ(driver::WindowText(main), c.title) << c.name;
+        ASSERT_TRUE(wizard.WaitForPage(kWelcome)) << c.name;
+        wizard.Click(IDC_CANCEL);
+        EXPECT_EQ(wizard.WaitForExit(), 0u) << c.name;
+    }
+}
+
+TEST(Startup, LoaderHandsInitPluginTheHostAndItsModule) {
+    ProgramDir dir = WithProbe("loader_probe");
+    Wizard wizard(dir);
+    ASSERT_TRUE(wizard.WaitForPage(kWelcome));
+
+    std::string report = dir.ReadFile("Plugins\\probe_plugin.txt");
+    EXPECT_NE(report.find("mainWindowIsWindow=1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("mainWindowClass=kardelmainwindowclass\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("moduleMatches=1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("backgroundIsNull=1\n"), std::string::npos) << report;
+    // The loader works inside the plug-ins folder and restores the working folder afterwards.
+    EXPECT_NE(report.find("currentDirectory=" + dir.PluginsPath() + "\n"), std::string::npos) << report;
+    wizard.Click(IDC_CANCEL);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(Startup, MainWindowFitsTheWelcomePage) {
+    ProgramDir dir = WithProbe("window_size");
+    Wizard wizard(dir);
+    HWND page = wizard.WaitForPage(kWelcome);
+    ASSERT_TRUE(page);
+    HWND main = wizard.MainWindow();
+    RECT window, client;
+    GetWindowRect(main, &window);
+    GetClientRect(page, &client);
+    EXPECT_EQ(window.left, 0);
+    EXPECT_EQ(window.top, 0);
+    EXPECT_EQ(window.right - window.left, client.right + 2 * GetSystemMetrics(SM_CXDLGFRAME));
+    EXPECT_EQ(window.bottom - window.top,
+              client.bottom + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION));
+    LONG style = GetWindowLongA(main, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    wizard.Click(IDC_CANCEL);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(Navigation, WelcomeNextShowsBackgroundImageAndCancelEnds) {
+    ProgramDir dir = WithProbe("welcome_next");
+    Wizard wizard(dir);
+    ASSERT_TRUE(wizard.WaitForPage(kWelcome));
+    EXPECT_FALSE(wizard.IsEnabled(IDC_UPDATE)) << "Update starts disabled";
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    ASSERT_TRUE(wizard.WaitForPage("Background Image"));
+    ASSERT_TRUE(wizard.Click(IDC_CANCEL));
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(Navigation, WelcomeCancelEnds) {
+    ProgramDir dir = WithProbe("welcome_cancel");
+    Wizard wizard(dir);
+    ASSERT_TRUE(wizard.WaitForPage(kWelcome));
+    ASSERT_TRUE(wizard.Click(IDC_CANCEL));
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(Navigation, ClosingTheMainWindowEndsOnAnyPage) {
+    ProgramDir dir = WithProbe("system_close");
+    Wizard wizard(dir);
+    ASSERT_TRUE(wizard.WaitForPage(kWelcome));
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    ASSERT_TRUE(wizard.WaitForPage("Background Image"));
+    PostMessageA(wizard.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(Navigation, WalksEveryPageForwardAndBack) {
+    ProgramDir dir = WithProbe("walk");
+    Wizard wizard(dir);
+    const char *forward[] = {kWelcome, "Background Image", "Video Effect", "Probe probe_plugin", "Postcard"};
+    for (const char *title : forward) {
+        ASSERT_TRUE(wizard.WaitForPage(title)) << title << " (on screen: " << wizard.PageTitle() << ")";
+        if (std::string(title) != "Postcard") ASSERT_TRUE(wizard.Click(IDC_NEXT)) << title;
+    }
+    ASSERT_TRUE(wizard.Click(IDC_BACK));
+    ASSERT_TRUE(wizard.WaitForPage("Probe probe_plugin"));
+    ASSERT_TRUE(wizard.Click(IDC_BACK));
+    ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
+    ASSERT_TRUE(wizard.Click(IDC_BACK));
+    ASSERT_TRUE(wizard.WaitForPage("Background Image"));
+    ASSERT_TRUE(wizard.Click(IDC_BACK));
+    ASSERT_TRUE(wizard.WaitForPage(kWelcome));
+    EXPECT_FALSE(wizard.Control(IDC_BACK)) << "Welcome has no Back";
+    wizard.Click(IDC_CANCEL);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(Navigation, PostcardMoreLeadsToBackgroundImageAndQuitEnds) {
+    ProgramDir dir = WithProbe("more_quit");
+    Wizard wizard(dir);
+    for (const char *title : {kWelcome, "Background Image", "Video Effect", "Probe probe_plugin"}) {
+        ASSERT_TRUE(wizard.WaitForPage(title)) << title;
+        ASSERT_TRUE(wizard.Click(IDC_NEXT)) << title;
+    }
+    ASSERT_TRUE(wizard.WaitForPage("Postcard"));
+    ASSERT_TRUE(wizard.Click(IDC_MORE));
+    ASSERT_TRUE(wizard.WaitForPage("Background Image"));
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    ASSERT_TRUE(wizard.WaitForPage("Probe probe_plugin"));
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    ASSERT_TRUE(wizard.WaitForPage("Postcard"));
+    ASSERT_TRUE(wizard.Click(IDC_CANCEL));  // Quit
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(Effects, PreselectedPluginWinsAndTheSelectionIsKept) {
+    ProgramDir dir = ProgramDir::Fresh("preselect");
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "a_plain.dll");
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "b_preselect.dll");
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "c_plain.dll");
+    Wizard wizard(dir);
+    ASSERT_TRUE(wizard.WaitForPage(kWelcome));
+    wizard.Click(IDC_NEXT);
+    ASSERT_TRUE(wizard.WaitForPage("Background Image"));
+    wizard.Click(IDC_NEXT);
+    ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
+    EXPECT_EQ(wizard.Text(IDC_EFFECT_LIST), "Probe b_preselect");
+    wizard.Click(IDC_NEXT);
+    EXPECT_TRUE(wizard.WaitForPage("Probe b_preselect"));
+    wizard.Click(IDC_CANCEL);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+}  // namespace
