@@ -1,0 +1,96 @@
+// The ring-wave loop the movie writer renders at the largest output size: 23 frames of
+// 1024 × 768, by the literal formulas and by the product's renderer, in one run so the two
+// times are comparable. Prints how many times faster the product is.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ripple/ripple.h"
+#include "ripple_reference.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768, kFrames = 23;
+
+struct Pictures {
+    std::vector<uint8_t> source, destination;
+    ripple::WaveSettings settings;
+    Pictures()
+        : source(static_cast<size_t>(ripple::PaddedStride(kWidth)) * kHeight),
+          destination(source.size()) {
+        uint32_t state = 12345;
+        for (uint8_t &byte : source) {
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+            byte = static_cast<uint8_t>(state >> 24);
+        }
+        ripple::SetFrameCount(settings, kFrames);
+    }
+    ripple::PixelView Destination() { return {kWidth, kHeight, ripple::PaddedStride(kWidth), destination.data()}; }
+    ripple::ConstPixelView Source() const {
+        return {kWidth, kHeight, ripple::PaddedStride(kWidth), source.data()};
+    }
+};
+
+Pictures &Shared() {
+    static Pictures pictures;
+    return pictures;
+}
+
+void LoopReference(benchmark::State &state) {
+    Pictures &p = Shared();
+    for (auto _ : state) {
+        for (int k = 0; k < kFrames; ++k) ripple_test::ReferenceRippleFrame(p.settings, p.Destination(), p.Source(), k);
+        benchmark::DoNotOptimize(p.destination.data());
+    }
+}
+
+// A new renderer per loop, as for each movie built, so its preparation is part of the time.
+void LoopProduct(benchmark::State &state) {
+    Pictures &p = Shared();
+    for (auto _ : state) {
+        ripple::RippleRenderer renderer(static_cast<int>(state.range(0)));
+        for (int k = 0; k < kFrames; ++k)
+            if (!renderer.Render(p.settings, p.Destination(), p.Source(), k)) state.SkipWithError("render failed");
+        benchmark::DoNotOptimize(p.destination.data());
+    }
+}
+
+BENCHMARK(LoopReference)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(LoopProduct)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Collects each run's wall time per loop to print the ratios after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        auto reference = seconds_.find("LoopReference/real_time");
+        if (reference == seconds_.end()) return;
+        for (const auto &entry : seconds_)
+            if (entry.first != reference->first)
+                std::printf("%s: %.2fx faster than the literal formulas\n", entry.first.c_str(),
+                            reference->second / entry.second);
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,101 @@
+// Ring waves: one frame of the endless loop, computed in closed form for every pixel. Each pixel
+// takes its colour from a source pixel pushed along the radius by the wave and is brightened or
+// darkened by the wave's slope towards the light.
+#ifndef VELLUMORA_CORE_RIPPLE_RIPPLE_H
+#define VELLUMORA_CORE_RIPPLE_RIPPLE_H
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "ripple/wave_settings.h"
+
+namespace ripple {
+
+// A picture laid out as the image library keeps it: 24-bit pixels in blue, green, red order,
+// rows bottom-up (row 0 is the bottom edge), `stride` bytes from one row to the next.
+struct PixelView {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    uint8_t *rows = nullptr;
+};
+
+struct ConstPixelView {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    const uint8_t *rows = nullptr;
+
+    ConstPixelView() = default;
+    ConstPixelView(int32_t w, int32_t h, int32_t s, const uint8_t *r) : width(w), height(h), stride(s), rows(r) {}
+    ConstPixelView(const PixelView &v) : width(v.width), height(v.height), stride(v.stride), rows(v.rows) {}
+};
+
+// Bytes per row of a picture `width` pixels wide: three per pixel, padded to a multiple of 4.
+constexpr int32_t PaddedStride(int32_t width) { return (3 * width + 3) / 4 * 4; }
+
+// The largest width or height the renderer takes; squared distances then still fit an int.
+constexpr int32_t kMaxRippleSide = 32767;
+
+// The 6.28 of the phase is the single-precision constant, not 2π: frames depend on its exact value.
+constexpr double kPhaseStep = static_cast<double>(6.28f);
+
+// Brightness offset from the wave value at a pixel (`s`) and at its neighbour towards the light
+// (`sn`); `slopeUnit` is 1.4 / L for a wave length of L pixels. A slope of exactly 1.5 would
+// divide by zero: it gives +infinity (a full highlight, like its neighbours) unless lighting is 0,
+// which never changes brightness.
+inline double BrightnessOffset(double s, double sn, double slopeUnit, int lighting) {
+    if (lighting == 0) return 0.0;
+    const double v = std::fabs(1.5 - (s - sn) / slopeUnit);
+    if (v == 0.0) return std::numeric_limits<double>::infinity();
+    return lighting * (1 / v) - lighting;
+}
+
+// One channel with the offset added, truncated toward zero and clamped to 0..255.
+inline uint8_t ShadeChannel(uint8_t byte, double offset) {
+    const double value = byte + offset;
+    if (value >= 255.0) return 255;
+    if (value <= 0.0) return 0;
+    return static_cast<uint8_t>(static_cast<int>(value));
+}
+
+// Renders frames of the loop. Keeps what does not change from frame to frame (the distance of
+// every pixel from the centre, shared among pixels at the same distance) between calls, so a
+// caller rendering a whole loop keeps one renderer. Not for use by two threads at once; it runs
+// up to `threadCount` threads of its own while it renders.
+class RippleRenderer {
+public:
+    explicit RippleRenderer(int threadCount = 2);
+
+    // Draws frame `k` (0 .. frameCount − 1) of `source` into `destination`, overwriting every
+    // pixel and leaving row padding alone. False, with the destination untouched, when a
+    // setting the renderer reads is out of range, the pictures differ in size, are empty,
+    // larger than kMaxRippleSide, share memory, or memory runs out.
+    bool Render(const WaveSettings &settings, const PixelView &destination, const ConstPixelView &source, int k);
+
+private:
+    struct Frame;
+    bool Prepare(int32_t width, int32_t height, int32_t cx, int32_t cy);
+    void FillWaves(size_t begin, size_t end, double phase, double halfLength);
+    void RenderRows(const Frame &frame, int32_t y0, int32_t y1) const;
+    template <typename Work> void Share(size_t count, size_t minimumPerThread, const Work &work);
+
+    int threadCount_;
+    int32_t width_ = 0, height_ = 0, cx_ = -1, cy_ = -1;
+    int32_t quadrantWidth_ = 0;
+    // For every (|x − cx|, |y − cy|): the index of its distance among the distinct ones.
+    std::vector<uint32_t> distanceIndex_;
+    std::vector<double> radius_; // distinct distances, ascending
+    std::vector<double> wave_;   // the current frame's wave value at each distinct distance
+};
+
+// One frame with a renderer of its own; for callers that render a single frame.
+bool RenderRippleFrame(const WaveSettings &settings, const PixelView &destination, const ConstPixelView &source,
+                       int k);
+
+} // namespace ripple
+
+#endif
