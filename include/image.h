@@ -71,7 +71,7 @@ typedef struct SWFRect {
 } SWFRect;
 
 /* A placement or bitmap matrix. Scale and rotate/skew are written only when their flag is
- * non-zero; the values are rounded to 16.16 fixed point (|value| < 32768). Translation in twips. */
+ * non-zero; the values are rounded to 16.16 fixed point (|value| < 16384). Translation in twips. */
 typedef struct SWFMatrix {
     int32_t hasScale;
     double scaleX, scaleY;

@@ -88,7 +88,8 @@ int SbBits(int32_t value) {
 bool ToFixed16(double value, int32_t &fixed) {
     if (!std::isfinite(value)) return false;
     double scaled = std::round(value * 65536.0);
-    if (scaled < -2147483648.0 || scaled > 2147483647.0) return false;
+    // Matrix fields are at most 31 bits wide.
+    if (scaled < -1073741824.0 || scaled > 1073741823.0) return false;
     fixed = static_cast<int32_t>(scaled);
     return true;
 }

@@ -44,7 +44,8 @@ int UbBits(uint32_t value);
 // Smallest width of a signed bit field holding `value`, sign bit included (at least 1).
 int SbBits(int32_t value);
 
-// A double as 16.16 fixed point; false when it is not finite or out of range.
+// A double as 16.16 fixed point; false when it is not finite or does not fit a 31-bit field
+// (|value| < 16384).
 bool ToFixed16(double value, int32_t &fixed);
 
 }  // namespace vm::swf

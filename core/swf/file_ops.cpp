@@ -1,6 +1,8 @@
 #include "swf/file_ops.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace vm::swf {
 
@@ -37,7 +39,13 @@ bool WriteNew(const char *path, const uint8_t *data, size_t size) {
     return ok;
 }
 
-bool Replace(const char *from, const char *to) { return std::rename(from, to) == 0; }
+// std::filesystem::rename replaces an existing target on every platform, unlike std::rename on
+// Windows.
+bool Replace(const char *from, const char *to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return !error;
+}
 
 void Remove(const char *path) { std::remove(path); }
 

@@ -19,7 +19,7 @@ struct FileOps {
     void (*remove)(const char *path);
 };
 
-// Standard C library files; rename() replaces atomically on POSIX systems.
+// Standard library files, for tools and tests; paths are taken as plain ASCII.
 const FileOps &StdFileOps();
 
 }  // namespace vm::swf
