@@ -121,6 +121,8 @@ Decoded DecodeBmp(const uint8_t* data, size_t size, const Limits& limits) {
     Fault fault = ReadBmpLayout(data, size, layout);
     if (fault != Fault::None)
         return Failed(fault);
+    if (!FitsBudget(layout.width, layout.height, limits))
+        return Failed(Fault::TooLarge);
     if (!HasAllRows(size, layout))
         return Failed(Fault::Truncated);
     Decoded result;

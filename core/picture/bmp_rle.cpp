@@ -16,7 +16,6 @@ class RleWriter {
     RleWriter(const BmpLayout& layout, Picture& target) : layout_(layout), target_(target) {}
 
     bool done() const { return y_ >= layout_.height; }
-    bool onLastLine() const { return y_ >= layout_.height - 1; }
 
     void Put(uint8_t index) {
         if (x_ < layout_.width) {
@@ -67,10 +66,9 @@ Fault DecodeBmpRle(const uint8_t* data, size_t size, const BmpLayout& layout, Pi
     RleWriter out(layout, target);
     size_t at = static_cast<size_t>(layout.pixelOffset);
     while (!out.done()) {
-        if (!InRange(size, at, 2)) {
-            // A missing end-of-picture mark is a common writer quirk once the last line is reached.
-            return out.onLastLine() ? Fault::None : Fault::Truncated;
-        }
+        // A file may omit the end-of-picture mark after its last line, but not lines.
+        if (!InRange(size, at, 2))
+            return Fault::Truncated;
         uint8_t count = data[at], value = data[at + 1];
         at += 2;
         if (count != 0) {
