@@ -2,7 +2,8 @@
 // names act as different effects: the title is "Probe <name>", and a name that contains
 // "preselect" asks to be selected first. Its page is a plain page with Back, Next and Cancel.
 //
-// InitPlugin writes "<name>.txt" beside the DLL with one "key=value" line per observation.
+// InitPlugin writes "<name>.txt" beside the DLL with one "key=value" line per observation, and its
+// page writes "<name>.page.txt" with what the host holds when the page opens.
 #include <stdio.h>
 #include <string.h>
 
@@ -52,9 +53,23 @@ void Report(HostContext *context, HMODULE module) {
     fclose(file);
 }
 
+std::string ownPath;
+
+void ReportPage() {
+    SIZE background = {0, 0};
+    if (host->background) GetBitmapDimensionEx(host->background->bitmap, &background);
+    FILE *file = fopen((ownPath.substr(0, ownPath.find_last_of('.')) + ".page.txt").c_str(), "wb");
+    if (!file) return;
+    fprintf(file, "movieSize=%dx%d\n", (int)host->movieSize[0], (int)host->movieSize[1]);
+    fprintf(file, "background=%dx%d\n", (int)background.cx, (int)background.cy);
+    fprintf(file, "pluginIsMine=%d\n", host->plugin == descriptor ? 1 : 0);
+    fclose(file);
+}
+
 INT_PTR CALLBACK ProbePageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         SetDlgItemTextA(page, IDC_CAPTION, title.c_str());
+        ReportPage();
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
@@ -78,6 +93,7 @@ DWORD WINAPI BuildNothing(LPVOID) {
 
 extern "C" __declspec(dllexport) PluginDescriptor *__cdecl InitPlugin(HostContext *context, HMODULE module) {
     host = context;
+    ownPath = ModulePath(module);
     Report(context, module);
     std::string name = BaseName(ModulePath(module));
     title = "Probe " + name;
