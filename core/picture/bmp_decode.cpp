@@ -5,7 +5,7 @@
 #include "bmp_layout.h"
 #include "bytes.h"
 
-namespace picture {
+namespace vm::picture {
 namespace {
 
 // One colour channel of a 16- or 32-bit pixel, widened to 8 bits.
@@ -140,4 +140,4 @@ Decoded DecodeBmp(const uint8_t* data, size_t size, const Limits& limits) {
     return result;
 }
 
-}  // namespace picture
+}  // namespace vm::picture

@@ -3,7 +3,7 @@
 #include "bmp_layout.h"
 #include "bytes.h"
 
-namespace picture {
+namespace vm::picture {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
@@ -176,4 +176,4 @@ Fault ReadBmpLayout(const uint8_t* data, size_t size, BmpLayout& out) {
     return ReadPalette(data, size, raw, paletteAt, out);
 }
 
-}  // namespace picture
+}  // namespace vm::picture

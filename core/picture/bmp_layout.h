@@ -8,7 +8,7 @@
 
 #include "picture.h"
 
-namespace picture {
+namespace vm::picture {
 
 enum class BmpEncoding { Indexed, BitFields, Bgr24, Rle8, Rle4 };
 
@@ -34,6 +34,6 @@ Fault ReadBmpLayout(const uint8_t* data, size_t size, BmpLayout& out);
 // Decodes RLE8 or RLE4 data into `target`, which is already black.
 Fault DecodeBmpRle(const uint8_t* data, size_t size, const BmpLayout& layout, Picture& target);
 
-}  // namespace picture
+}  // namespace vm::picture
 
 #endif

@@ -6,7 +6,7 @@
 #include "bmp_layout.h"
 #include "bytes.h"
 
-namespace picture {
+namespace vm::picture {
 namespace {
 
 enum Escape : uint8_t { kEndOfLine = 0, kEndOfPicture = 1, kDelta = 2 };
@@ -92,4 +92,4 @@ Fault DecodeBmpRle(const uint8_t* data, size_t size, const BmpLayout& layout, Pi
     return Fault::None;
 }
 
-}  // namespace picture
+}  // namespace vm::picture

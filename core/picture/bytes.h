@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace picture {
+namespace vm::picture {
 
 inline uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -27,6 +27,6 @@ inline bool InRange(size_t size, uint64_t offset, uint64_t count) {
     return offset <= size && count <= size - offset;
 }
 
-}  // namespace picture
+}  // namespace vm::picture
 
 #endif

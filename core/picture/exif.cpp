@@ -2,7 +2,7 @@
 
 #include "bytes.h"
 
-namespace picture {
+namespace vm::picture {
 namespace {
 
 constexpr uint16_t kOrientationTag = 0x0112;
@@ -47,4 +47,4 @@ int ReadExifOrientation(const uint8_t* tiff, size_t size) {
     return 1;
 }
 
-}  // namespace picture
+}  // namespace vm::picture

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace picture {
+namespace vm::picture {
 
 // The orientation (1 to 8) in EXIF TIFF data, or 1 (as stored) when it is absent or unreadable.
 int ReadExifOrientation(const uint8_t* tiff, size_t size);
 
-}  // namespace picture
+}  // namespace vm::picture
 
 #endif

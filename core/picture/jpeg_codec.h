@@ -9,7 +9,7 @@
 
 #include "picture.h"
 
-namespace picture {
+namespace vm::picture {
 
 // Decodes a whole JPEG file held in memory and turns it upright by its EXIF orientation, so the
 // width and height are those a viewer shows. Any damage the decoder notices fails the decode.
@@ -18,6 +18,6 @@ Decoded DecodeJpeg(const uint8_t* data, size_t size, const Limits& limits = {});
 // Encodes the pixels as a baseline JPEG file into `out`.
 Fault EncodeJpeg(ConstView pixels, std::vector<uint8_t>& out);
 
-}  // namespace picture
+}  // namespace vm::picture
 
 #endif

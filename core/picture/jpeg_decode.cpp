@@ -7,7 +7,7 @@
 #include "orientation.h"
 #include "turbojpeg_handle.h"
 
-namespace picture {
+namespace vm::picture {
 namespace {
 
 // Stop at the first warning: a decoder that has to guess (missing data, a bad code) fills the
@@ -107,4 +107,4 @@ Decoded DecodeJpeg(const uint8_t* data, size_t size, const Limits& limits) {
     return upright;
 }
 
-}  // namespace picture
+}  // namespace vm::picture

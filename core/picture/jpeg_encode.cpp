@@ -3,7 +3,7 @@
 
 #include <new>
 
-namespace picture {
+namespace vm::picture {
 namespace {
 
 // Postcards are photographs sent by e-mail and shown in a browser's player at their own size.
@@ -46,4 +46,4 @@ Fault EncodeJpeg(ConstView pixels, std::vector<uint8_t>& out) {
     return fault;
 }
 
-}  // namespace picture
+}  // namespace vm::picture

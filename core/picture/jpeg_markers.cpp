@@ -4,7 +4,7 @@
 
 #include "bytes.h"
 
-namespace picture {
+namespace vm::picture {
 namespace {
 
 enum Marker : uint8_t {
@@ -79,4 +79,4 @@ Fault ReadJpegMarkers(const uint8_t* data, size_t size, int maxScans, JpegMarker
     }
 }
 
-}  // namespace picture
+}  // namespace vm::picture

@@ -8,7 +8,7 @@
 
 #include "picture.h"
 
-namespace picture {
+namespace vm::picture {
 
 struct JpegMarkers {
     int scans = 0;
@@ -23,6 +23,6 @@ struct JpegMarkers {
 // first, TooLarge as soon as there are more than `maxScans` scans.
 Fault ReadJpegMarkers(const uint8_t* data, size_t size, int maxScans, JpegMarkers& out);
 
-}  // namespace picture
+}  // namespace vm::picture
 
 #endif

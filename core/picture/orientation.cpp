@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace picture {
+namespace vm::picture {
 namespace {
 
 struct Point {
@@ -57,4 +57,4 @@ Fault Reorient(ConstView stored, int orientation, Picture& out, const Limits& li
     return Fault::None;
 }
 
-}  // namespace picture
+}  // namespace vm::picture

@@ -4,7 +4,7 @@
 
 #include "picture.h"
 
-namespace picture {
+namespace vm::picture {
 
 // True for orientations 5 to 8, which swap width and height.
 bool SwapsSides(int orientation);
@@ -13,6 +13,6 @@ bool SwapsSides(int orientation);
 // gives an unchanged copy.
 Fault Reorient(ConstView stored, int orientation, Picture& out, const Limits& limits = {});
 
-}  // namespace picture
+}  // namespace vm::picture
 
 #endif

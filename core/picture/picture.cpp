@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-namespace picture {
+namespace vm::picture {
 
 const char* FaultName(Fault fault) {
     switch (fault) {
@@ -58,4 +58,4 @@ Fault Picture::Allocate(int32_t width, int32_t height, Picture& out, const Limit
     return Fault::None;
 }
 
-}  // namespace picture
+}  // namespace vm::picture

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace picture {
+namespace vm::picture {
 
 // Why a picture could not be made.
 enum class Fault {
@@ -105,6 +105,6 @@ inline Decoded Failed(Fault fault) {
     return result;
 }
 
-}  // namespace picture
+}  // namespace vm::picture
 
 #endif

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-namespace picture {
+namespace vm::picture {
 namespace {
 
 constexpr int kWeightBits = 14;
@@ -149,4 +149,4 @@ Fault Resize(ConstView src, int32_t width, int32_t height, Picture& out, const L
     return fault != Fault::None ? fault : Resize(src, out.view());
 }
 
-}  // namespace picture
+}  // namespace vm::picture

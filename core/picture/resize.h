@@ -6,7 +6,7 @@
 
 #include "picture.h"
 
-namespace picture {
+namespace vm::picture {
 
 // Fills `dst` (its width and height are the target size) from the whole of `src`.
 // Malformed when either view is empty or its stride is too short; NoMemory when the working rows
@@ -16,6 +16,6 @@ Fault Resize(ConstView src, View dst);
 // A new picture of `width` × `height` scaled from `src`.
 Fault Resize(ConstView src, int32_t width, int32_t height, Picture& out, const Limits& limits = {});
 
-}  // namespace picture
+}  // namespace vm::picture
 
 #endif

@@ -4,7 +4,7 @@
 
 #include <turbojpeg.h>
 
-namespace picture {
+namespace vm::picture {
 
 class TurboJpeg {
    public:
@@ -23,6 +23,6 @@ class TurboJpeg {
     tjhandle handle_;
 };
 
-}  // namespace picture
+}  // namespace vm::picture
 
 #endif

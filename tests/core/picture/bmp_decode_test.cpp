@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "bmp_decode.h"
+#include "picture/bmp_decode.h"
 #include "fixtures.h"
 
 using namespace fixtures;

@@ -1,7 +1,7 @@
 // The EXIF orientation reader over hand-made TIFF data, including lies about its own size.
 #include <string>
 
-#include "exif.h"
+#include "picture/exif.h"
 #include "fixtures.h"
 
 using fixtures::Bytes;

@@ -241,9 +241,8 @@ Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool bigEndian) {
     PutBe16(segment, static_cast<uint32_t>(2 + 6 + tiff.size()));
     segment.insert(segment.end(), {'E', 'x', 'i', 'f', 0, 0});
     segment.insert(segment.end(), tiff.begin(), tiff.end());
-    Bytes out(jpeg.begin(), jpeg.begin() + 2);
-    out.insert(out.end(), segment.begin(), segment.end());
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    Bytes out = jpeg;
+    out.insert(out.begin() + 2, segment.begin(), segment.end());
     return out;
 }
 

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture.h"
+#include "picture/picture.h"
+
+namespace picture = vm::picture;
 
 namespace fixtures {
 

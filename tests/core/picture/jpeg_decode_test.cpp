@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fixtures.h"
-#include "jpeg_codec.h"
+#include "picture/jpeg_codec.h"
 
 using namespace fixtures;
 using picture::Fault;

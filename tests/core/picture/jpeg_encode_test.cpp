@@ -2,7 +2,7 @@
 #include <turbojpeg.h>
 
 #include "fixtures.h"
-#include "jpeg_codec.h"
+#include "picture/jpeg_codec.h"
 
 using namespace fixtures;
 using picture::Fault;

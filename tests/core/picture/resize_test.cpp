@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "fixtures.h"
-#include "resize.h"
+#include "picture/resize.h"
 
 using namespace fixtures;
 using picture::Fault;
