@@ -4,10 +4,10 @@
 #ifndef VELLUMORA_CORE_RIPPLE_RIPPLE_H
 #define VELLUMORA_CORE_RIPPLE_RIPPLE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "ripple/wave_settings.h"
@@ -44,23 +44,30 @@ constexpr int32_t kMaxRippleSide = 32767;
 constexpr double kPhaseStep = static_cast<double>(6.28f);
 
 // Brightness offset from the wave value at a pixel (`s`) and at its neighbour towards the light
-// (`sn`); `slopeUnit` is 1.4 / L for a wave length of L pixels. A slope of exactly 1.5 would
-// divide by zero: it gives +infinity (a full highlight, like its neighbours) unless lighting is 0,
-// which never changes brightness.
-inline double BrightnessOffset(double s, double sn, double slopeUnit, int lighting) {
-    if (lighting == 0) return 0.0;
+// (`sn`); `slopeUnit` is 1.4 / L for a wave length of L pixels. A slope of exactly 1.5 divides
+// by zero: the offset is then +infinity, a full highlight like its neighbours'. Lighting 0 never
+// changes brightness, not even there.
+inline double SlopeOffset(double s, double sn, double slopeUnit, double lighting) {
     const double v = std::fabs(1.5 - (s - sn) / slopeUnit);
-    if (v == 0.0) return std::numeric_limits<double>::infinity();
-    return lighting * (1 / v) - lighting;
+    return lighting * (1 / v) - lighting; // IEEE: 1 / 0 is +infinity
 }
 
-// One channel with the offset added, truncated toward zero and clamped to 0..255.
-inline uint8_t ShadeChannel(uint8_t byte, double offset) {
-    const double value = byte + offset;
-    if (value >= 255.0) return 255;
-    if (value <= 0.0) return 0;
-    return static_cast<uint8_t>(static_cast<int>(value));
+inline double BrightnessOffset(double s, double sn, double slopeUnit, int lighting) {
+    return lighting == 0 ? 0.0 : SlopeOffset(s, sn, slopeUnit, lighting);
 }
+
+// An offset beyond ±256 drives every channel to 0 or 255 just as that bound does, and the bound
+// keeps the sums within the integer range.
+inline double BoundedOffset(double offset) { return std::min(std::max(offset, -256.0), 256.0); }
+
+// One channel with an offset within ±256 added, truncated toward zero and clamped to 0..255.
+inline uint8_t ShadeBounded(uint8_t byte, double offset) {
+    const int value = static_cast<int>(byte + offset);
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// One channel with any offset added, truncated toward zero and clamped to 0..255.
+inline uint8_t ShadeChannel(uint8_t byte, double offset) { return ShadeBounded(byte, BoundedOffset(offset)); }
 
 // Renders frames of the loop. Keeps what does not change from frame to frame (the distance of
 // every pixel from the centre, shared among pixels at the same distance) between calls, so a
@@ -78,18 +85,28 @@ public:
 
 private:
     struct Frame;
-    bool Prepare(int32_t width, int32_t height, int32_t cx, int32_t cy);
+    struct Scratch { // one row's worth of intermediate values, per thread
+        std::vector<double> wave, below, offset; // offset: one per byte of the row
+        std::vector<int32_t> fromX, fromY;
+        std::vector<uint8_t> pixels;
+    };
+    void Prepare(int32_t width, int32_t height, int32_t cx, int32_t cy);
     void FillWaves(size_t begin, size_t end, double phase, double halfLength);
-    void RenderRows(const Frame &frame, int32_t y0, int32_t y1) const;
+    void WaveRow(int32_t y, double *wave) const;
+    void RenderRows(const Frame &frame, int32_t y0, int32_t y1, Scratch &scratch) const;
     template <typename Work> void Share(size_t count, size_t minimumPerThread, const Work &work);
 
     int threadCount_;
     int32_t width_ = 0, height_ = 0, cx_ = -1, cy_ = -1;
     int32_t quadrantWidth_ = 0;
-    // For every (|x − cx|, |y − cy|): the index of its distance among the distinct ones.
-    std::vector<uint32_t> distanceIndex_;
-    std::vector<double> radius_; // distinct distances, ascending
-    std::vector<double> wave_;   // the current frame's wave value at each distinct distance
+    // For every (|x − cx|, |y − cy|): the number of its distance among the distinct ones.
+    std::vector<uint32_t> ring_;
+    std::vector<double> radius_; // the distinct distances, ascending
+    std::vector<double> wave_;   // this frame's wave value at each of them
+    // For every (|x − cx|, |y − cy|): |x − cx| / r and |y − cy| / r, the steps of a push along the
+    // radius (0 at the centre, which is never pushed). They hold for every frame.
+    std::vector<double> across_, up_;
+    std::vector<Scratch> scratch_;
 };
 
 // One frame with a renderer of its own; for callers that render a single frame.
