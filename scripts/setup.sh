@@ -70,5 +70,25 @@ build_mingw_jpeg() {
   echo "setup: libjpeg-turbo for MinGW in $prefix"
 }
 
+# The player check (tests/player): Debian's Chromium, and the Flash emulator and browser driver
+# from npm at the versions pinned in tests/player/package-lock.json. The driver never downloads a
+# browser of its own: the check runs /usr/bin/chromium.
+install_player() {
+  local dir="$root/tests/player"
+  local need=()
+  dpkg-query -W -f='${Status}\n' chromium 2>/dev/null | grep -q '^install ok installed$' || need+=(chromium)
+  command -v npm >/dev/null 2>&1 || need+=(nodejs npm)
+  if [ ${#need[@]} -gt 0 ]; then
+    echo "setup: installing ${need[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
+  fi
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    (cd "$dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+    echo "setup: Flash emulator and browser driver in $dir/node_modules"
+  fi
+}
+
 install_packages
 build_mingw_jpeg
+install_player
