@@ -20,8 +20,10 @@ extern "C" {
 #endif
 
 /* A picture: 24-bit blue-green-red pixels, rows bottom-up, each row padded to 4 bytes.
- * GetBitmapDimensionEx(bitmap) gives the width and height in pixels. `header` and `pixels` stay
- * valid until FreeBMP. Callers never touch `reserved`. */
+ * `bitmap` is a GDI DIB section whose bits are `pixels`, so it can be selected into a DC and drawn
+ * on; call GdiFlush before reading pixels that GDI has just drawn. GetBitmapDimensionEx(bitmap)
+ * gives the width and height in pixels; `header` says the same (biHeight positive, 24 bits,
+ * BI_RGB). `header` and `pixels` stay valid until FreeBMP. Callers never touch `reserved`. */
 typedef struct BMP {
     HBITMAP bitmap;
     void *reserved;
@@ -31,18 +33,25 @@ typedef struct BMP {
 
 /* ---- Pictures ------------------------------------------------------------------------------ */
 
-/* A new picture from a BMP or JPEG file, or null when the file cannot be read or decoded.
- * The caller frees it with FreeBMP. */
+/* A new picture from a file, or null when the file cannot be read or decoded: damaged, cut
+ * short, or larger than a 32-bit process can hold (pixels over 256 MiB). The caller frees it
+ * with FreeBMP. LoadBMP reads Windows and OS/2 bitmaps of every depth, RLE included; LoadJPEG
+ * reads baseline, progressive, greyscale, CMYK and YCCK files and turns the picture upright by
+ * its EXIF orientation, so its width and height are those a viewer shows. The file name's
+ * extension plays no part. */
 IMAGE_API BMP *__cdecl LoadBMP(const char *path);
 IMAGE_API BMP *__cdecl LoadJPEG(const char *path);
-/* A new picture of `width` × `height` scaled from `bmp`, or null when either is not positive or
- * too large. The source is left alone. */
+/* A new picture of `width` × `height` scaled from the whole of `bmp` (averaging when shrinking,
+ * smooth when enlarging), or null when `bmp` is null, either size is not positive, or the result
+ * would be too large. The source is left alone. */
 IMAGE_API BMP *__cdecl ResizeBMP(BMP *bmp, int32_t width, int32_t height);
 /* A new copy of `bmp`, or null when `bmp` is null or memory runs out. */
 IMAGE_API BMP *__cdecl CloneBMP(BMP *bmp);
-/* Releases a picture made by this library; null is ignored. */
+/* Releases a picture made by this library; null and records made elsewhere are ignored. */
 IMAGE_API void __cdecl FreeBMP(BMP *bmp);
-/* Writes `bmp` as a JPEG file; non-zero on success. */
+/* Writes `bmp` as a baseline JPEG file, replacing any file at `path`; non-zero on success. The
+ * file is written under a temporary name and then moved into place, so `path` never holds half a
+ * picture. */
 IMAGE_API int32_t __cdecl SaveJPEG(BMP *bmp, const char *path);
 
 /* ---- Page controls ------------------------------------------------------------------------- */

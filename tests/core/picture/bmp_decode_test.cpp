@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "picture/bmp_decode.h"
 #include "fixtures.h"
+#include "picture/bmp_decode.h"
 
 using namespace fixtures;
 using picture::Fault;
@@ -149,6 +149,11 @@ struct ValidCase {
     std::function<Image()> expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ValidCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::vector<ValidCase> ValidCases() {
     const uint32_t bgrx[3] = {16, 8, 0}, rgbx[3] = {0, 8, 16};
     return {
@@ -220,6 +225,11 @@ struct HostileCase {
     Fault fault;
     std::function<Image()> expected;  // for files that decode
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 Bytes Cut(Bytes file, size_t keep) {
     file.resize(keep);

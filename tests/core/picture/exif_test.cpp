@@ -1,8 +1,8 @@
 // The EXIF orientation reader over hand-made TIFF data, including lies about its own size.
 #include <string>
 
-#include "picture/exif.h"
 #include "fixtures.h"
+#include "picture/exif.h"
 
 using fixtures::Bytes;
 
@@ -26,6 +26,11 @@ struct ExifCase {
     Bytes tiff;
     int orientation;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ExifCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExifOrientation : public ::testing::TestWithParam<ExifCase> {};
 

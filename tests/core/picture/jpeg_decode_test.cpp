@@ -62,6 +62,11 @@ struct KindCase {
     bool blendsAtEdges = false;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 ::testing::AssertionResult SameInsides(const picture::Picture& actual, const Image& expected) {
     if (actual.width() != expected.width || actual.height() != expected.height)
         return ::testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height();
@@ -213,6 +218,11 @@ struct HostileCase {
     std::function<Bytes()> file;
     Fault fault;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<HostileCase> HostileCases() {
     return {

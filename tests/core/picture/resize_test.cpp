@@ -29,6 +29,11 @@ struct AxisCase {
     Image expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const AxisCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ResizeAxis : public ::testing::TestWithParam<AxisCase> {};
 
 // Each case worked out by hand; rows and columns must give the same numbers.

@@ -1,0 +1,105 @@
+// image.dll's picture functions: files in, BMP records out, and back to JPEG files. Each one
+// catches everything, so no C++ exception reaches a caller.
+#include <cstring>
+#include <vector>
+
+#include "image.h"
+#include "picture/bmp_decode.h"
+#include "picture/jpeg_codec.h"
+#include "picture/resize.h"
+#include "picture_files.h"
+#include "picture_record.h"
+
+namespace {
+
+using namespace vm;
+
+// No file worth reading is larger than the biggest allowed picture stored at 32 bits a pixel,
+// plus room for headers and a full palette; a bigger one is refused before it is read.
+uint64_t MaxFileBytes() {
+    return picture::Limits{}.maxPixelBytes / 3 * 4 + (64 << 10);
+}
+
+using Decoder = picture::Decoded (*)(const uint8_t*, size_t, const picture::Limits&);
+
+BMP* Load(const char* path, Decoder decode) {
+    std::vector<uint8_t> file;
+    if (!image::ReadPictureFile(path, MaxFileBytes(), file))
+        return nullptr;
+    picture::Decoded decoded = decode(file.data(), file.size(), picture::Limits{});
+    if (!decoded)
+        return nullptr;
+    std::vector<uint8_t>().swap(file);  // give the memory back before the bitmap needs its own
+    return image::NewPicture(decoded.picture);
+}
+
+template <typename F>
+auto Guarded(F body, decltype(body()) failure) -> decltype(body()) {
+    try {
+        return body();
+    } catch (...) {
+        return failure;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+IMAGE_API BMP* __cdecl LoadBMP(const char* path) {
+    return Guarded([&] { return Load(path, picture::DecodeBmp); }, nullptr);
+}
+
+IMAGE_API BMP* __cdecl LoadJPEG(const char* path) {
+    return Guarded([&] { return Load(path, picture::DecodeJpeg); }, nullptr);
+}
+
+IMAGE_API BMP* __cdecl ResizeBMP(BMP* bmp, int32_t width, int32_t height) {
+    return Guarded(
+        [&]() -> BMP* {
+            picture::View source;
+            if (!image::PixelsOf(bmp, source))
+                return nullptr;
+            BMP* result = image::NewPicture(width, height);
+            picture::View target;
+            if (!result || !image::PixelsOf(result, target) ||
+                picture::Resize(source, target) != picture::Fault::None) {
+                image::DeletePicture(result);
+                return nullptr;
+            }
+            return result;
+        },
+        nullptr);
+}
+
+IMAGE_API BMP* __cdecl CloneBMP(BMP* bmp) {
+    return Guarded(
+        [&]() -> BMP* {
+            picture::View source;
+            if (!image::PixelsOf(bmp, source))
+                return nullptr;
+            BMP* copy = image::NewPicture(source.width, source.height);
+            if (copy)
+                memcpy(copy->pixels, source.pixels, source.stride * static_cast<size_t>(source.height));
+            return copy;
+        },
+        nullptr);
+}
+
+IMAGE_API void __cdecl FreeBMP(BMP* bmp) {
+    image::DeletePicture(bmp);
+}
+
+IMAGE_API int32_t __cdecl SaveJPEG(BMP* bmp, const char* path) {
+    return Guarded(
+        [&]() -> int32_t {
+            picture::View pixels;
+            std::vector<uint8_t> jpeg;
+            if (!image::PixelsOf(bmp, pixels) || picture::EncodeJpeg(pixels, jpeg) != picture::Fault::None)
+                return 0;
+            return image::ReplacePictureFile(path, jpeg) ? 1 : 0;
+        },
+        0);
+}
+
+}  // extern "C"
