@@ -1,5 +1,16 @@
 # zlib and libjpeg-turbo for both builds; the MinGW libjpeg-turbo comes from scripts/setup.sh.
-find_package(ZLIB REQUIRED)
+if(WIN32)
+  # The static library: the program directory ships without zlib1.dll. (FindZLIB would pick the
+  # import library libz.dll.a.)
+  find_library(VM_ZLIB_STATIC NAMES libz.a REQUIRED)
+  find_path(VM_ZLIB_INCLUDE zlib.h REQUIRED)
+  add_library(ZLIB::ZLIB STATIC IMPORTED GLOBAL)
+  set_target_properties(ZLIB::ZLIB PROPERTIES
+    IMPORTED_LOCATION "${VM_ZLIB_STATIC}"
+    INTERFACE_INCLUDE_DIRECTORIES "${VM_ZLIB_INCLUDE}")
+else()
+  find_package(ZLIB REQUIRED)
+endif()
 
 if(WIN32)
   set(_jpeg_prefix "${VM_DEPS_DIR}/mingw-jpeg")

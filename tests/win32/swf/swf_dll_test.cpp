@@ -254,6 +254,18 @@ TEST_F(SwfDll, BadInputFailsAndWritesNothing) {
     const Bytes unfinished = ReadFileBytes(moviePath);
     EXPECT_FALSE(CompressSWF(moviePath.c_str()));
     EXPECT_EQ(ReadFileBytes(moviePath), unfinished);
+
+    // Finished, but the compressed copy cannot be written beside it: the movie stays as it was.
+    HANDLE again = CreateFileA(moviePath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(again, INVALID_HANDLE_VALUE);
+    FillLengthAndClose(again);
+    const Bytes finished = ReadFileBytes(moviePath);
+    const std::string side = moviePath + ".cws-tmp";
+    ASSERT_TRUE(CreateDirectoryA(side.c_str(), nullptr));
+    EXPECT_FALSE(CompressSWF(moviePath.c_str()));
+    EXPECT_EQ(ReadFileBytes(moviePath), finished);
+    RemoveDirectoryA(side.c_str());
+
     EXPECT_FALSE(CompressSWF(missing.c_str()));
     EXPECT_FALSE(CompressSWF(textPath.c_str()));
     EXPECT_EQ(ReadFileBytes(textPath), Bytes(note.begin(), note.end()));
