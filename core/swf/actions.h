@@ -22,22 +22,22 @@ enum ActionCode : uint8_t {
 };
 
 // An action without operands; codes 0 (the list terminator) and 0x80 and above are refused.
-bool EncodeAction(Bytes &out, uint8_t code);
-bool EncodePushString(Bytes &out, std::string_view text);
-bool EncodePushInteger(Bytes &out, int32_t value);
-bool EncodePushFloat(Bytes &out, float value);
-bool EncodeGotoFrame(Bytes &out, int32_t frame);
+bool EncodeAction(Bytes& out, uint8_t code);
+bool EncodePushString(Bytes& out, std::string_view text);
+bool EncodePushInteger(Bytes& out, int32_t value);
+bool EncodePushFloat(Bytes& out, float value);
+bool EncodeGotoFrame(Bytes& out, int32_t frame);
 // Branches over the next `skip` actions of the same list (0 or more).
-bool EncodeIf(Bytes &out, int32_t skip);
-bool EncodeJump(Bytes &out, int32_t skip);
+bool EncodeIf(Bytes& out, int32_t skip);
+bool EncodeJump(Bytes& out, int32_t skip);
 
 // Size in bytes of the encoded action that starts at `action`.
-size_t ActionSize(const uint8_t *action);
+size_t ActionSize(const uint8_t* action);
 
 // The DoAction payload for a list of encoded actions, with every branch count turned into the
 // byte offset from the end of the branch to the action it lands on (the end of the list counts as
 // a target). False for a null entry, a branch reaching past the list, or an offset beyond 32767.
-bool DoActionPayload(Bytes &out, const uint8_t *const *actions, size_t count);
+bool DoActionPayload(Bytes& out, const uint8_t* const* actions, size_t count);
 
 }  // namespace vm::swf
 

@@ -11,13 +11,13 @@
 namespace vm::swf {
 
 class BitWriter {
-public:
+   public:
     void ui8(uint32_t value);
     void ui16(uint32_t value);
     void si16(int32_t value);
     void ui32(uint32_t value);
     void float32(float value);
-    void bytes(const uint8_t *data, size_t count);
+    void bytes(const uint8_t* data, size_t count);
     // A NUL-terminated string; text holding a NUL byte cannot be written.
     void string(std::string_view text);
 
@@ -30,10 +30,10 @@ public:
     // False once any field did not fit its width: the bytes are then not a valid record.
     bool ok() const { return ok_; }
     void fail() { ok_ = false; }
-    std::vector<uint8_t> &data() { return buf_; }
-    const std::vector<uint8_t> &data() const { return buf_; }
+    std::vector<uint8_t>& data() { return buf_; }
+    const std::vector<uint8_t>& data() const { return buf_; }
 
-private:
+   private:
     std::vector<uint8_t> buf_;
     int bitsUsed_ = 0;  // bits already used in the last byte; 0 when aligned
     bool ok_ = true;
@@ -46,7 +46,7 @@ int SbBits(int32_t value);
 
 // A double as 16.16 fixed point; false when it is not finite or does not fit a 31-bit field
 // (|value| < 16384).
-bool ToFixed16(double value, int32_t &fixed);
+bool ToFixed16(double value, int32_t& fixed);
 
 }  // namespace vm::swf
 

@@ -23,11 +23,11 @@ enum class CompressResult {
 // Movies are read whole; this bounds the memory a stray path can make us take.
 constexpr size_t kMaxMovieBytes = 256u << 20;
 
-CompressResult CompressMovie(const std::vector<uint8_t> &movie, std::vector<uint8_t> &out);
+CompressResult CompressMovie(const std::vector<uint8_t>& movie, std::vector<uint8_t>& out);
 
 // Compresses the movie at `path` in place. The compressed bytes go to a file beside it that then
 // replaces it in one step; on any failure the original is left untouched and the side file removed.
-CompressResult CompressMovieFile(const char *path, const FileOps &ops);
+CompressResult CompressMovieFile(const char* path, const FileOps& ops);
 
 }  // namespace vm::swf
 

@@ -8,9 +8,10 @@ namespace vm::swf {
 
 namespace {
 
-bool ReadAll(const char *path, std::vector<uint8_t> &out, size_t maxBytes) {
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f) return false;
+bool ReadAll(const char* path, std::vector<uint8_t>& out, size_t maxBytes) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
     std::vector<uint8_t> data;
     uint8_t chunk[65536];
     bool ok = true;
@@ -27,13 +28,15 @@ bool ReadAll(const char *path, std::vector<uint8_t> &out, size_t maxBytes) {
         data.insert(data.end(), chunk, chunk + got);
     }
     std::fclose(f);
-    if (ok) out.swap(data);
+    if (ok)
+        out.swap(data);
     return ok;
 }
 
-bool WriteNew(const char *path, const uint8_t *data, size_t size) {
-    std::FILE *f = std::fopen(path, "wb");
-    if (!f) return false;
+bool WriteNew(const char* path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return false;
     bool ok = (size == 0 || std::fwrite(data, 1, size, f) == size) && std::fflush(f) == 0;
     ok = std::fclose(f) == 0 && ok;
     return ok;
@@ -41,17 +44,19 @@ bool WriteNew(const char *path, const uint8_t *data, size_t size) {
 
 // std::filesystem::rename replaces an existing target on every platform, unlike std::rename on
 // Windows.
-bool Replace(const char *from, const char *to) {
+bool Replace(const char* from, const char* to) {
     std::error_code error;
     std::filesystem::rename(from, to, error);
     return !error;
 }
 
-void Remove(const char *path) { std::remove(path); }
+void Remove(const char* path) {
+    std::remove(path);
+}
 
 }  // namespace
 
-const FileOps &StdFileOps() {
+const FileOps& StdFileOps() {
     static const FileOps ops = {ReadAll, WriteNew, Replace, Remove};
     return ops;
 }

@@ -57,23 +57,24 @@ enum : uint32_t {
 
 struct ShapeRecord {
     ShapeRecordType type = ShapeRecordType::End;
-    uint32_t changes = 0;        // style change: kStyle* bits
-    int32_t x = 0, y = 0;        // move-to: pen position; straight: delta; curved: control delta
-    int32_t anchorX = 0, anchorY = 0;  // curved: anchor delta from the control point
+    uint32_t changes = 0;                     // style change: kStyle* bits
+    int32_t x = 0, y = 0;                     // move-to: pen position; straight: delta; curved: control delta
+    int32_t anchorX = 0, anchorY = 0;         // curved: anchor delta from the control point
     uint32_t fill0 = 0, fill1 = 0, line = 0;  // 1-based style indexes, 0 for none
 };
 
-void WriteRect(BitWriter &w, const Rect &r);
-void WriteMatrix(BitWriter &w, const Matrix &m);
-void WriteRgb(BitWriter &w, const Rgba &c);
-void WriteRgba(BitWriter &w, const Rgba &c);
+void WriteRect(BitWriter& w, const Rect& r);
+void WriteMatrix(BitWriter& w, const Matrix& m);
+void WriteRgb(BitWriter& w, const Rgba& c);
+void WriteRgba(BitWriter& w, const Rgba& c);
 
 // The style arrays, the style bit widths and the records of a DefineShape3 outline. A missing end
 // record is added; a record after the end, a style change that changes nothing (it would read as
 // the end), a style index beyond its array or an edge too long for one record fails the writer.
-void WriteShapeWithStyle(BitWriter &w, const std::vector<FillStyle> &fills,
-                         const std::vector<LineStyle> &lines,
-                         const std::vector<ShapeRecord> &records);
+void WriteShapeWithStyle(BitWriter& w,
+                         const std::vector<FillStyle>& fills,
+                         const std::vector<LineStyle>& lines,
+                         const std::vector<ShapeRecord>& records);
 
 }  // namespace vm::swf
 

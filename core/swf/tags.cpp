@@ -8,9 +8,13 @@ namespace {
 
 constexpr uint32_t kShortLengthLimit = 0x3F;  // 63 marks a long header
 
-bool ValidId(int32_t id) { return id >= 0 && id <= 0xFFFF; }
+bool ValidId(int32_t id) {
+    return id >= 0 && id <= 0xFFFF;
+}
 
-bool ForceLongHeader(uint16_t code) { return code == kTagDefineBitsJpeg2; }
+bool ForceLongHeader(uint16_t code) {
+    return code == kTagDefineBitsJpeg2;
+}
 
 // Largest stage edge in pixels whose twip value fits a header rectangle field (31 signed bits).
 constexpr int32_t kMaxStagePx = 0x3FFFFFFF / kTwipsPerPixel;
@@ -23,7 +27,7 @@ Rect TwipRectOfPixels(int32_t widthPx, int32_t heightPx) {
 }
 
 // A closed rectangular outline drawn with fill style 1.
-std::vector<ShapeRecord> RectangleOutline(const Rect &r) {
+std::vector<ShapeRecord> RectangleOutline(const Rect& r) {
     std::vector<ShapeRecord> records(6);
     records[0].type = ShapeRecordType::StyleChange;
     records[0].changes = kStyleMoveTo | kStyleFill1;
@@ -41,15 +45,22 @@ std::vector<ShapeRecord> RectangleOutline(const Rect &r) {
     return records;
 }
 
-bool Finish(BitWriter &w, Bytes &out) {
-    if (!w.ok()) return false;
+bool Finish(BitWriter& w, Bytes& out) {
+    if (!w.ok())
+        return false;
     out = std::move(w.data());
     return true;
 }
 
-bool EditTextPayload(Bytes &out, int32_t id, const Rect &bounds, int32_t fontId,
-                     int32_t textHeight, const Rgba &colour, std::string_view text) {
-    if (!ValidId(id) || !ValidId(fontId) || textHeight <= 0 || textHeight > 0xFFFF) return false;
+bool EditTextPayload(Bytes& out,
+                     int32_t id,
+                     const Rect& bounds,
+                     int32_t fontId,
+                     int32_t textHeight,
+                     const Rgba& colour,
+                     std::string_view text) {
+    if (!ValidId(id) || !ValidId(fontId) || textHeight <= 0 || textHeight > 0xFFFF)
+        return false;
     BitWriter w;
     w.ui16(static_cast<uint32_t>(id));
     WriteRect(w, bounds);
@@ -60,17 +71,17 @@ bool EditTextPayload(Bytes &out, int32_t id, const Rect &bounds, int32_t fontId,
     w.ui16(static_cast<uint32_t>(fontId));
     w.ui16(static_cast<uint32_t>(textHeight));
     WriteRgba(w, colour);
-    w.ui8(1);   // right-aligned: the button sits in the movie's bottom-right corner
-    w.ui16(0);  // left margin
-    w.ui16(0);  // right margin
-    w.ui16(0);  // indent
-    w.si16(0);  // leading
+    w.ui8(1);      // right-aligned: the button sits in the movie's bottom-right corner
+    w.ui16(0);     // left margin
+    w.ui16(0);     // right margin
+    w.ui16(0);     // indent
+    w.si16(0);     // leading
     w.string("");  // no variable
     w.string(text);
     return Finish(w, out);
 }
 
-void ButtonRecord(BitWriter &w, uint8_t states, int32_t characterId, uint16_t depth) {
+void ButtonRecord(BitWriter& w, uint8_t states, int32_t characterId, uint16_t depth) {
     w.ui8(states);
     w.ui16(static_cast<uint32_t>(characterId));
     w.ui16(depth);
@@ -78,9 +89,10 @@ void ButtonRecord(BitWriter &w, uint8_t states, int32_t characterId, uint16_t de
     w.ui8(0);  // colour transform with neither add nor multiply terms
 }
 
-bool GetUrlAction(BitWriter &w, std::string_view url, std::string_view target) {
+bool GetUrlAction(BitWriter& w, std::string_view url, std::string_view target) {
     size_t length = url.size() + 1 + target.size() + 1;
-    if (length > 0xFFFF) return false;
+    if (length > 0xFFFF)
+        return false;
     w.ui8(0x83);
     w.ui16(static_cast<uint32_t>(length));
     w.string(url);
@@ -90,8 +102,9 @@ bool GetUrlAction(BitWriter &w, std::string_view url, std::string_view target) {
 
 }  // namespace
 
-bool AppendTag(Bytes &out, uint16_t code, const Bytes &payload) {
-    if (code > 0x3FF || payload.size() > 0xFFFFFFFFu) return false;
+bool AppendTag(Bytes& out, uint16_t code, const Bytes& payload) {
+    if (code > 0x3FF || payload.size() > 0xFFFFFFFFu)
+        return false;
     BitWriter w;
     if (payload.size() < kShortLengthLimit && !ForceLongHeader(code)) {
         w.ui16((static_cast<uint32_t>(code) << 6) | static_cast<uint32_t>(payload.size()));
@@ -104,19 +117,22 @@ bool AppendTag(Bytes &out, uint16_t code, const Bytes &payload) {
     return true;
 }
 
-bool FrameRate88(float rate, uint16_t &fixed) {
-    if (std::isnan(rate) || rate < 0.0f) return false;
+bool FrameRate88(float rate, uint16_t& fixed) {
+    if (std::isnan(rate) || rate < 0.0f)
+        return false;
     double steps = std::round(static_cast<double>(rate) * 256.0);
-    if (steps < 1.0) steps = 1.0;
-    if (steps > 65535.0) steps = 65535.0;
+    if (steps < 1.0)
+        steps = 1.0;
+    if (steps > 65535.0)
+        steps = 65535.0;
     fixed = static_cast<uint16_t>(steps);
     return true;
 }
 
-bool Header(Bytes &out, int32_t widthPx, int32_t heightPx, float frameRate, int32_t frameCount) {
+bool Header(Bytes& out, int32_t widthPx, int32_t heightPx, float frameRate, int32_t frameCount) {
     uint16_t rate;
-    if (widthPx <= 0 || heightPx <= 0 || widthPx > kMaxStagePx || heightPx > kMaxStagePx ||
-        frameCount < 0 || frameCount > 0xFFFF || !FrameRate88(frameRate, rate))
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > kMaxStagePx || heightPx > kMaxStagePx || frameCount < 0 ||
+        frameCount > 0xFFFF || !FrameRate88(frameRate, rate))
         return false;
     BitWriter w;
     w.ui8('F');
@@ -130,18 +146,20 @@ bool Header(Bytes &out, int32_t widthPx, int32_t heightPx, float frameRate, int3
     return Finish(w, out);
 }
 
-bool SetBackgroundColorPayload(Bytes &out, uint8_t red, uint8_t green, uint8_t blue) {
+bool SetBackgroundColorPayload(Bytes& out, uint8_t red, uint8_t green, uint8_t blue) {
     BitWriter w;
     WriteRgb(w, Rgba{red, green, blue, 255});
     return Finish(w, out);
 }
 
-bool LooksLikeJpeg(const uint8_t *data, size_t size) {
-    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+bool LooksLikeJpeg(const uint8_t* data, size_t size) {
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
     size_t pos = 2;
     bool sawFrame = false;
     while (pos + 4 <= size) {
-        if (data[pos] != 0xFF) return false;
+        if (data[pos] != 0xFF)
+            return false;
         uint8_t marker = data[pos + 1];
         if (marker == 0xFF) {  // fill byte
             ++pos;
@@ -150,28 +168,30 @@ bool LooksLikeJpeg(const uint8_t *data, size_t size) {
         if (marker == 0xD8 || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
             return false;  // no second image start, end or restart before the scan
         size_t length = (static_cast<size_t>(data[pos + 2]) << 8) | data[pos + 3];
-        if (length < 2 || pos + 2 + length > size) return false;
+        if (length < 2 || pos + 2 + length > size)
+            return false;
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
             sawFrame = true;
-        if (marker == 0xDA) return sawFrame;
+        if (marker == 0xDA)
+            return sawFrame;
         pos += 2 + length;
     }
     return false;
 }
 
-bool DefineBitsJpeg2Payload(Bytes &out, int32_t id, const Bytes &jpeg) {
-    if (!ValidId(id) || !LooksLikeJpeg(jpeg.data(), jpeg.size())) return false;
+bool DefineBitsJpeg2Payload(Bytes& out, int32_t id, const Bytes& jpeg) {
+    if (!ValidId(id) || !LooksLikeJpeg(jpeg.data(), jpeg.size()))
+        return false;
     BitWriter w;
     w.ui16(static_cast<uint32_t>(id));
     w.bytes(jpeg.data(), jpeg.size());
     return Finish(w, out);
 }
 
-bool JpegShapePayload(Bytes &out, int32_t shapeId, int32_t widthPx, int32_t heightPx,
-                      int32_t bitmapId) {
+bool JpegShapePayload(Bytes& out, int32_t shapeId, int32_t widthPx, int32_t heightPx, int32_t bitmapId) {
     // Edge records hold at most 17 signed bits: 65535 twips.
-    if (widthPx <= 0 || heightPx <= 0 || widthPx > 65535 / kTwipsPerPixel ||
-        heightPx > 65535 / kTwipsPerPixel || !ValidId(bitmapId))
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > 65535 / kTwipsPerPixel || heightPx > 65535 / kTwipsPerPixel ||
+        !ValidId(bitmapId))
         return false;
     FillStyle fill;
     fill.type = FillType::ClippedBitmap;
@@ -183,10 +203,14 @@ bool JpegShapePayload(Bytes &out, int32_t shapeId, int32_t widthPx, int32_t heig
     return DefineShape3Payload(out, shapeId, bounds, {fill}, {}, RectangleOutline(bounds));
 }
 
-bool DefineShape3Payload(Bytes &out, int32_t id, const Rect &bounds,
-                         const std::vector<FillStyle> &fills, const std::vector<LineStyle> &lines,
-                         const std::vector<ShapeRecord> &records) {
-    if (!ValidId(id)) return false;
+bool DefineShape3Payload(Bytes& out,
+                         int32_t id,
+                         const Rect& bounds,
+                         const std::vector<FillStyle>& fills,
+                         const std::vector<LineStyle>& lines,
+                         const std::vector<ShapeRecord>& records) {
+    if (!ValidId(id))
+        return false;
     BitWriter w;
     w.ui16(static_cast<uint32_t>(id));
     WriteRect(w, bounds);
@@ -194,26 +218,35 @@ bool DefineShape3Payload(Bytes &out, int32_t id, const Rect &bounds,
     return Finish(w, out);
 }
 
-bool DeviceFontPayload(Bytes &out, int32_t fontId, bool bold, bool italic, std::string_view name) {
-    if (!ValidId(fontId) || name.empty() || name.size() > 0xFF) return false;
+bool DeviceFontPayload(Bytes& out, int32_t fontId, bool bold, bool italic, std::string_view name) {
+    if (!ValidId(fontId) || name.empty() || name.size() > 0xFF)
+        return false;
     BitWriter w;
     w.ui16(static_cast<uint32_t>(fontId));
     // Wide codes are required from version 6 on.
     w.ui8(0x04 | (italic ? 0x02 : 0) | (bold ? 0x01 : 0));
     w.ui8(1);  // Latin
     w.ui8(static_cast<uint32_t>(name.size()));
-    w.bytes(reinterpret_cast<const uint8_t *>(name.data()), name.size());
+    w.bytes(reinterpret_cast<const uint8_t*>(name.data()), name.size());
     w.ui16(0);  // no glyphs
     w.ui16(2);  // the (empty) code table follows this offset field directly
-    if (name.find('\0') != std::string_view::npos) w.fail();
+    if (name.find('\0') != std::string_view::npos)
+        w.fail();
     return Finish(w, out);
 }
 
-bool AppendUrlButton(Bytes &out, int32_t buttonId, int32_t textId1, int32_t textId2,
-                     int32_t hitId, const Rect &rect, int32_t fontId, int32_t textHeight,
-                     const Rgba &colour1, const Rgba &colour2, std::string_view url) {
-    if (!ValidId(buttonId) || !ValidId(hitId) || rect.xmin >= rect.xmax ||
-        rect.ymin >= rect.ymax)
+bool AppendUrlButton(Bytes& out,
+                     int32_t buttonId,
+                     int32_t textId1,
+                     int32_t textId2,
+                     int32_t hitId,
+                     const Rect& rect,
+                     int32_t fontId,
+                     int32_t textHeight,
+                     const Rgba& colour1,
+                     const Rgba& colour2,
+                     std::string_view url) {
+    if (!ValidId(buttonId) || !ValidId(hitId) || rect.xmin >= rect.xmax || rect.ymin >= rect.ymax)
         return false;
     Bytes text1, text2, hit, button;
     FillStyle hitFill;  // never drawn: only the hit state uses it
@@ -226,18 +259,20 @@ bool AppendUrlButton(Bytes &out, int32_t buttonId, int32_t textId1, int32_t text
     w.ui16(static_cast<uint32_t>(buttonId));
     w.ui8(0);  // not a menu button
     const size_t offsetField = w.data().size();
-    w.ui16(0);  // offset to the actions, patched below
+    w.ui16(0);                                 // offset to the actions, patched below
     ButtonRecord(w, 0x01, textId1, 1);         // up
     ButtonRecord(w, 0x02 | 0x04, textId2, 2);  // over, down
     ButtonRecord(w, 0x08, hitId, 3);           // hit test
-    w.ui8(0);  // end of the records
+    w.ui8(0);                                  // end of the records
     const size_t actionOffset = w.data().size() - offsetField;
-    w.ui16(0);  // the only condition
+    w.ui16(0);    // the only condition
     w.ui8(0x08);  // over-down to over-up: released over the button
     w.ui8(0x00);
-    if (!GetUrlAction(w, url, "_blank")) return false;
+    if (!GetUrlAction(w, url, "_blank"))
+        return false;
     w.ui8(0);  // end of the actions
-    if (!w.ok() || actionOffset > 0xFFFF) return false;
+    if (!w.ok() || actionOffset > 0xFFFF)
+        return false;
     button = std::move(w.data());
     button[offsetField] = static_cast<uint8_t>(actionOffset);
     button[offsetField + 1] = static_cast<uint8_t>(actionOffset >> 8);
@@ -250,40 +285,53 @@ bool AppendUrlButton(Bytes &out, int32_t buttonId, int32_t textId1, int32_t text
     return true;
 }
 
-bool PlaceObject2Payload(Bytes &out, bool move, bool hasCharacter, int32_t depth,
-                         const Matrix *matrix, const char *name, int32_t characterId) {
-    if (!ValidId(depth) || (hasCharacter && !ValidId(characterId))) return false;
+bool PlaceObject2Payload(Bytes& out,
+                         bool move,
+                         bool hasCharacter,
+                         int32_t depth,
+                         const Matrix* matrix,
+                         const char* name,
+                         int32_t characterId) {
+    if (!ValidId(depth) || (hasCharacter && !ValidId(characterId)))
+        return false;
     BitWriter w;
     w.ui8((name ? 0x20 : 0) | (matrix ? 0x04 : 0) | (hasCharacter ? 0x02 : 0) | (move ? 0x01 : 0));
     w.ui16(static_cast<uint32_t>(depth));
-    if (hasCharacter) w.ui16(static_cast<uint32_t>(characterId));
-    if (matrix) WriteMatrix(w, *matrix);
-    if (name) w.string(name);
+    if (hasCharacter)
+        w.ui16(static_cast<uint32_t>(characterId));
+    if (matrix)
+        WriteMatrix(w, *matrix);
+    if (name)
+        w.string(name);
     return Finish(w, out);
 }
 
-bool RemoveObject2Payload(Bytes &out, int32_t depth) {
-    if (!ValidId(depth)) return false;
+bool RemoveObject2Payload(Bytes& out, int32_t depth) {
+    if (!ValidId(depth))
+        return false;
     BitWriter w;
     w.ui16(static_cast<uint32_t>(depth));
     return Finish(w, out);
 }
 
-bool DefineSpritePayload(Bytes &out, int32_t spriteId, int32_t frameCount,
-                         const std::vector<SpriteTag> &tags) {
-    if (!ValidId(spriteId) || frameCount < 0 || frameCount > 0xFFFF) return false;
+bool DefineSpritePayload(Bytes& out, int32_t spriteId, int32_t frameCount, const std::vector<SpriteTag>& tags) {
+    if (!ValidId(spriteId) || frameCount < 0 || frameCount > 0xFFFF)
+        return false;
     BitWriter w;
     w.ui16(static_cast<uint32_t>(spriteId));
     w.ui16(static_cast<uint32_t>(frameCount));
     Bytes body = std::move(w.data());
     bool ended = false;
-    for (const SpriteTag &t : tags) {
-        if (ended || (t.length && !t.payload)) return false;
+    for (const SpriteTag& t : tags) {
+        if (ended || (t.length && !t.payload))
+            return false;
         Bytes payload(t.payload, t.payload + t.length);
-        if (!AppendTag(body, t.code, payload)) return false;
+        if (!AppendTag(body, t.code, payload))
+            return false;
         ended = t.code == kTagEnd;
     }
-    if (!ended && !AppendTag(body, kTagEnd, {})) return false;
+    if (!ended && !AppendTag(body, kTagEnd, {}))
+        return false;
     out = std::move(body);
     return true;
 }

@@ -20,70 +20,73 @@ namespace {
 constexpr int kWidth = 400, kHeight = 300;
 
 struct Failure {
-    const char *what;
+    const char* what;
 };
 
-void Check(bool ok, const char *what) {
-    if (!ok) throw Failure{what};
+void Check(bool ok, const char* what) {
+    if (!ok)
+        throw Failure{what};
 }
 
 class Movie {
-public:
+   public:
     Movie(float rate, int frames) { Check(Header(bytes_, kWidth, kHeight, rate, frames), "header"); }
-    void tag(uint16_t code, const Bytes &payload) { Check(AppendTag(bytes_, code, payload), "tag"); }
-    void raw(const Bytes &tags) { bytes_.insert(bytes_.end(), tags.begin(), tags.end()); }
-    void save(const std::string &path) {
+    void tag(uint16_t code, const Bytes& payload) { Check(AppendTag(bytes_, code, payload), "tag"); }
+    void raw(const Bytes& tags) { bytes_.insert(bytes_.end(), tags.begin(), tags.end()); }
+    void save(const std::string& path) {
         tag(kTagEnd, {});
-        for (int i = 0; i < 4; ++i) bytes_[kFileLengthOffset + i] = static_cast<uint8_t>(bytes_.size() >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes_[kFileLengthOffset + i] = static_cast<uint8_t>(bytes_.size() >> (8 * i));
         Check(StdFileOps().writeNew(path.c_str(), bytes_.data(), bytes_.size()), "write");
     }
 
-private:
+   private:
     Bytes bytes_;
 };
 
 class Actions {
-public:
-    Actions &op(uint8_t code) { return add(EncodeAction(next(), code)); }
-    Actions &str(const std::string &s) { return add(EncodePushString(next(), s)); }
-    Actions &num(float f) { return add(EncodePushFloat(next(), f)); }
-    Actions &integer(int32_t i) { return add(EncodePushInteger(next(), i)); }
-    Actions &branchIf(int32_t n) { return add(EncodeIf(next(), n)); }
-    Actions &jump(int32_t n) { return add(EncodeJump(next(), n)); }
-    Actions &gotoFrame(int32_t f) { return add(EncodeGotoFrame(next(), f)); }
+   public:
+    Actions& op(uint8_t code) { return add(EncodeAction(next(), code)); }
+    Actions& str(const std::string& s) { return add(EncodePushString(next(), s)); }
+    Actions& num(float f) { return add(EncodePushFloat(next(), f)); }
+    Actions& integer(int32_t i) { return add(EncodePushInteger(next(), i)); }
+    Actions& branchIf(int32_t n) { return add(EncodeIf(next(), n)); }
+    Actions& jump(int32_t n) { return add(EncodeJump(next(), n)); }
+    Actions& gotoFrame(int32_t f) { return add(EncodeGotoFrame(next(), f)); }
     Bytes payload() const {
-        std::vector<const uint8_t *> p;
-        for (const Bytes &a : list_) p.push_back(a.data());
+        std::vector<const uint8_t*> p;
+        for (const Bytes& a : list_)
+            p.push_back(a.data());
         Bytes out;
         Check(DoActionPayload(out, p.data(), p.size()), "actions");
         return out;
     }
 
-private:
-    Bytes &next() {
+   private:
+    Bytes& next() {
         list_.emplace_back();
         return list_.back();
     }
-    Actions &add(bool ok) {
+    Actions& add(bool ok) {
         Check(ok, "action");
         return *this;
     }
     std::vector<Bytes> list_;
 };
 
-void LinkButton(Movie &m, int depth) {
+void LinkButton(Movie& m, int depth) {
     Bytes font, place, tags;
     Check(DeviceFontPayload(font, 1000, false, false, "_serif"), "font");
     m.tag(kTagDefineFont2, font);
-    Check(AppendUrlButton(tags, 1004, 1001, 1002, 1003, Rect{5375, 5700, 7999, 5999}, 1000, 187,
-                          Rgba{255, 255, 0, 255}, Rgba{255, 0, 0, 255}, "http://www.example.com/"),
+    Check(AppendUrlButton(tags, 1004, 1001, 1002, 1003, Rect{5375, 5700, 7999, 5999}, 1000, 187, Rgba{255, 255, 0, 255},
+                          Rgba{255, 0, 0, 255}, "http://www.example.com/"),
           "button");
     m.raw(tags);
     Check(PlaceObject2Payload(place, false, true, depth, nullptr, nullptr, 1004), "place");
     m.tag(kTagPlaceObject2, place);
 }
 
-void JpegShape(Movie &m, int bitmapId, int shapeId, const Bytes &jpeg, int w, int h) {
+void JpegShape(Movie& m, int bitmapId, int shapeId, const Bytes& jpeg, int w, int h) {
     Bytes payload;
     Check(DefineBitsJpeg2Payload(payload, bitmapId, jpeg), "jpeg");
     m.tag(kTagDefineBitsJpeg2, payload);
@@ -96,10 +99,10 @@ struct Flake {
 };
 
 // One step of flake n: move, restart at the top at a random x when it leaves the stage, place it.
-Bytes FlakeProgram(int n, const Flake &f, float limitX, float limitY) {
-    const std::string x = "x" + std::to_string(n), y = "y" + std::to_string(n),
-                      s = "snow" + std::to_string(n);
+Bytes FlakeProgram(int n, const Flake& f, float limitX, float limitY) {
+    const std::string x = "x" + std::to_string(n), y = "y" + std::to_string(n), s = "snow" + std::to_string(n);
     Actions a;
+    // clang-format off
     a.str(x).op(0x4C).op(0x1C).num(f.dx).op(0x0A).op(0x4C).num(0.0f).op(0x0F).branchIf(18)
         .op(0x4C).num(limitX).op(0x0F).op(0x12).branchIf(13).op(0x1D)
         .str(y).op(0x4C).op(0x1C).num(f.dy).op(0x0A).op(0x4C).num(limitY).op(0x0F).op(0x12)
@@ -107,6 +110,7 @@ Bytes FlakeProgram(int n, const Flake &f, float limitX, float limitY) {
         .op(0x17).op(0x17).str(x).num(limitX).op(0x30).op(0x1D).str(y).integer(0).op(0x1D)
         .str(s).integer(0).str(x).op(0x1C).op(0x23)
         .str(s).integer(1).str(y).op(0x1C).op(0x23);
+    // clang-format on
     return a.payload();
 }
 
@@ -115,7 +119,7 @@ Bytes FlakeProgram(int n, const Flake &f, float limitX, float limitY) {
 const Flake kFlakes[] = {{300, 20, 0, 2}, {340, 100, 0, 1}, {60, 250, -4, 1}};
 
 // A disc one pixel across whose top-left corner is the shape's origin.
-void Disc(Movie &m, int id, const Rgba &colour) {
+void Disc(Movie& m, int id, const Rgba& colour) {
     FillStyle fill;
     fill.colour = colour;
     std::vector<ShapeRecord> disc(6);
@@ -136,7 +140,7 @@ void Disc(Movie &m, int id, const Rgba &colour) {
     m.tag(kTagDefineShape3, payload);
 }
 
-void Scene(const std::string &dir) {
+void Scene(const std::string& dir) {
     Movie m(20, 3);
     Bytes payload;
     Check(SetBackgroundColorPayload(payload, 0, 0, 0), "background");
@@ -169,8 +173,8 @@ void Scene(const std::string &dir) {
         Check(PlaceObject2Payload(payload, false, true, i + 2, &place, name.c_str(), 100 + i), "place");
         m.tag(kTagPlaceObject2, payload);
         Actions start;
-        start.str("x" + std::to_string(i + 1)).num(kFlakes[i].x).op(0x1D)
-            .str("y" + std::to_string(i + 1)).num(kFlakes[i].y).op(0x1D);
+        const std::string x = "x" + std::to_string(i + 1), y = "y" + std::to_string(i + 1);
+        start.str(x).num(kFlakes[i].x).op(0x1D).str(y).num(kFlakes[i].y).op(0x1D);
         m.tag(kTagDoAction, start.payload());
     }
     m.tag(kTagShowFrame, {});
@@ -187,7 +191,7 @@ void Scene(const std::string &dir) {
     Check(CompressMovieFile(path.c_str(), StdFileOps()) == CompressResult::Compressed, "compress");
 }
 
-void Loop(const std::string &dir) {
+void Loop(const std::string& dir) {
     const uint8_t colours[5][3] = {{220, 30, 30}, {30, 200, 30}, {30, 30, 220}, {230, 230, 30}, {220, 30, 220}};
     Movie m(4, 5);
     Bytes payload;
@@ -209,7 +213,7 @@ void Loop(const std::string &dir) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
@@ -217,7 +221,7 @@ int main(int argc, char **argv) {
     try {
         Scene(argv[1]);
         Loop(argv[1]);
-    } catch (const Failure &f) {
+    } catch (const Failure& f) {
         std::fprintf(stderr, "player_movies: could not encode the %s\n", f.what);
         return 1;
     }

@@ -13,30 +13,32 @@ namespace {
 
 // Builds a list the way the effects do: one encoded action per entry.
 class ActionList {
-public:
-    ActionList &op(uint8_t code) { return add(EncodeAction(next(), code)); }
-    ActionList &str(const std::string &s) { return add(EncodePushString(next(), s)); }
-    ActionList &num(float f) { return add(EncodePushFloat(next(), f)); }
-    ActionList &integer(int32_t i) { return add(EncodePushInteger(next(), i)); }
-    ActionList &branchIf(int32_t skip) { return add(EncodeIf(next(), skip)); }
-    ActionList &jump(int32_t skip) { return add(EncodeJump(next(), skip)); }
-    ActionList &gotoFrame(int32_t frame) { return add(EncodeGotoFrame(next(), frame)); }
+   public:
+    ActionList& op(uint8_t code) { return add(EncodeAction(next(), code)); }
+    ActionList& str(const std::string& s) { return add(EncodePushString(next(), s)); }
+    ActionList& num(float f) { return add(EncodePushFloat(next(), f)); }
+    ActionList& integer(int32_t i) { return add(EncodePushInteger(next(), i)); }
+    ActionList& branchIf(int32_t skip) { return add(EncodeIf(next(), skip)); }
+    ActionList& jump(int32_t skip) { return add(EncodeJump(next(), skip)); }
+    ActionList& gotoFrame(int32_t frame) { return add(EncodeGotoFrame(next(), frame)); }
 
     // The decoded DoAction, or "refused".
     std::string resolve() const {
-        std::vector<const uint8_t *> pointers;
-        for (const Bytes &a : actions_) pointers.push_back(a.data());
+        std::vector<const uint8_t*> pointers;
+        for (const Bytes& a : actions_)
+            pointers.push_back(a.data());
         Bytes payload;
-        if (!DoActionPayload(payload, pointers.data(), pointers.size())) return "refused";
+        if (!DoActionPayload(payload, pointers.data(), pointers.size()))
+            return "refused";
         return swftest::DescribeActions(payload);
     }
 
-private:
-    Bytes &next() {
+   private:
+    Bytes& next() {
         actions_.emplace_back();
         return actions_.back();
     }
-    ActionList &add(bool ok) {
+    ActionList& add(bool ok) {
         EXPECT_TRUE(ok);
         return *this;
     }
@@ -44,13 +46,22 @@ private:
 };
 
 enum : uint8_t {
-    Add = 0x0A, Less = 0x0F, Not = 0x12, Pop = 0x17, GetVariable = 0x1C, SetVariable = 0x1D,
-    SetProperty = 0x23, RandomNumber = 0x30, PushDuplicate = 0x4C,
+    Add = 0x0A,
+    Less = 0x0F,
+    Not = 0x12,
+    Pop = 0x17,
+    GetVariable = 0x1C,
+    SetVariable = 0x1D,
+    SetProperty = 0x23,
+    RandomNumber = 0x30,
+    PushDuplicate = 0x4C,
 };
 
 TEST(SwfActions, FlakeProgramBranchesLandOnTheirActions) {
     // One flake's step: move, send back to the top when it leaves the picture, place the sprite.
     ActionList a;
+    // One line per group of the program.
+    // clang-format off
     a.str("x7").op(PushDuplicate).op(GetVariable).num(-0.75f).op(Add)        // 1-5
         .op(PushDuplicate).num(0.0f).op(Less).branchIf(18)                    // 6-9
         .op(PushDuplicate).num(396.5f).op(Less).op(Not).branchIf(13)          // 10-14
@@ -62,6 +73,7 @@ TEST(SwfActions, FlakeProgramBranchesLandOnTheirActions) {
         .str("y7").integer(0).op(SetVariable)                                 // 34-36
         .str("snow7").integer(0).str("x7").op(GetVariable).op(SetProperty)    // 37-41
         .str("snow7").integer(1).str("y7").op(GetVariable).op(SetProperty);   // 42-46
+    // clang-format on
     EXPECT_EQ(a.resolve(),
               "Push 'x7'; PushDuplicate; GetVariable; Push -0.75f; Add; "
               "PushDuplicate; Push 0f; Less; If ->#28; "
@@ -79,26 +91,27 @@ TEST(SwfActions, FlakeProgramBranchesLandOnTheirActions) {
 TEST(SwfActions, BranchCountsResolveOrAreRefused) {
     const std::string longName(300, 'n');
     struct Case {
-        const char *what;
-        std::function<void(ActionList &)> build;
-        const char *decoded;
+        const char* what;
+        std::function<void(ActionList&)> build;
+        const char* decoded;
     } cases[] = {
-        {"skip nothing", [](ActionList &a) { a.branchIf(0).op(Pop); }, "If ->#2; Pop"},
-        {"skip to the end of the list", [](ActionList &a) { a.jump(2).op(Pop).str("abc"); },
+        {"skip nothing", [](ActionList& a) { a.branchIf(0).op(Pop); }, "If ->#2; Pop"},
+        {"skip to the end of the list", [](ActionList& a) { a.jump(2).op(Pop).str("abc"); },
          "Jump ->end; Pop; Push 'abc'"},
-        {"last action jumping nowhere", [](ActionList &a) { a.op(Pop).jump(0); }, "Pop; Jump ->end"},
+        {"last action jumping nowhere", [](ActionList& a) { a.op(Pop).jump(0); }, "Pop; Jump ->end"},
         {"over actions of every size",
-         [](ActionList &a) { a.branchIf(4).op(Pop).integer(-5).gotoFrame(1).num(0.5f).op(0x06); },
+         [](ActionList& a) { a.branchIf(4).op(Pop).integer(-5).gotoFrame(1).num(0.5f).op(0x06); },
          "If ->#6; Pop; Push -5; GotoFrame 1; Push 0.5f; Play"},
-        {"past the end", [](ActionList &a) { a.branchIf(2).op(Pop); }, "refused"},
+        {"past the end", [](ActionList& a) { a.branchIf(2).op(Pop); }, "refused"},
         {"offset beyond 16 bits",
-         [&](ActionList &a) {
+         [&](ActionList& a) {
              a.jump(120);
-             for (int i = 0; i < 120; ++i) a.str(longName);
+             for (int i = 0; i < 120; ++i)
+                 a.str(longName);
          },
          "refused"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ActionList a;
         c.build(a);
         EXPECT_EQ(a.resolve(), c.decoded) << c.what;
@@ -114,7 +127,7 @@ TEST(SwfActions, EncodersRefuseWhatIsNotAnAction) {
     EXPECT_FALSE(EncodePushString(out, std::string("a\0b", 3)));
     EXPECT_FALSE(EncodePushString(out, std::string(65534, 'a')));
 
-    const uint8_t *list[] = {nullptr};
+    const uint8_t* list[] = {nullptr};
     EXPECT_FALSE(DoActionPayload(out, list, 1));
     ASSERT_TRUE(DoActionPayload(out, nullptr, 0));
     EXPECT_EQ(out, Bytes{0});

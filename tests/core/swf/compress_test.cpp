@@ -28,12 +28,13 @@ Bytes SmallMovie(uint8_t version = kSwfVersion) {
     AppendTag(movie, kTagShowFrame, {});
     AppendTag(movie, kTagShowFrame, {});
     AppendTag(movie, kTagEnd, {});
-    for (int i = 0; i < 4; ++i) movie[kFileLengthOffset + i] = static_cast<uint8_t>(movie.size() >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        movie[kFileLengthOffset + i] = static_cast<uint8_t>(movie.size() >> (8 * i));
     return movie;
 }
 
 class SwfCompressFile : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("vm-swf-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -43,9 +44,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    void Write(const Bytes &bytes) {
-        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+    void Write(const Bytes& bytes) {
+        std::ofstream(path_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     Bytes Contents() const {
         std::ifstream in(path_, std::ios::binary);
@@ -98,7 +99,7 @@ TEST_F(SwfCompressFile, AnythingButAFinishedMovieIsLeftUntouched) {
     truncated.resize(truncated.size() - 10);
     const std::string text = "FWS is how a movie starts, but this is text";
     const struct {
-        const char *what;
+        const char* what;
         Bytes bytes;
         CompressResult result;
     } cases[] = {
@@ -109,14 +110,13 @@ TEST_F(SwfCompressFile, AnythingButAFinishedMovieIsLeftUntouched) {
         {"cut short", truncated, CompressResult::NotFinishedMovie},
         {"version 5", SmallMovie(5), CompressResult::NotFinishedMovie},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Write(c.bytes);
         EXPECT_EQ(CompressMovieFile(path_.c_str(), StdFileOps()), c.result) << c.what;
         EXPECT_EQ(Contents(), c.bytes) << c.what;
         EXPECT_EQ(FilesInDir(), 1u) << c.what;
     }
-    EXPECT_EQ(CompressMovieFile((dir_ / "missing.swf").string().c_str(), StdFileOps()),
-              CompressResult::CannotRead);
+    EXPECT_EQ(CompressMovieFile((dir_ / "missing.swf").string().c_str(), StdFileOps()), CompressResult::CannotRead);
     EXPECT_EQ(CompressMovieFile(dir_.string().c_str(), StdFileOps()), CompressResult::CannotRead);
 }
 
@@ -133,7 +133,7 @@ TEST_F(SwfCompressFile, FailedWriteKeepsTheOriginalWhole) {
 
     // The copy is written but cannot take the movie's place.
     FileOps noReplace = StdFileOps();
-    noReplace.replace = [](const char *, const char *) { return false; };
+    noReplace.replace = [](const char*, const char*) { return false; };
     EXPECT_EQ(CompressMovieFile(path_.c_str(), noReplace), CompressResult::CannotWrite);
     EXPECT_EQ(Contents(), movie);
     EXPECT_EQ(FilesInDir(), 1u) << "the side file is removed";

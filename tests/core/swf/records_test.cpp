@@ -20,15 +20,15 @@ using swftest::Tag;
 TEST(SwfRecords, RectanglesDecodeToTheirValues) {
     struct Case {
         Rect rect;
-        const char *decoded;
+        const char* decoded;
     } cases[] = {
         {{0, 0, 0, 0}, "(0..0,0..0)"},
-        {{0, 0, 20480, 15360}, "(0..20480,0..15360)"},        // a 1024 × 768 stage
+        {{0, 0, 20480, 15360}, "(0..20480,0..15360)"},                  // a 1024 × 768 stage
         {{13760, 14592, 20479, 15359}, "(13760..20479,14592..15359)"},  // its link button
         {{-1, -20480, 1, 15360}, "(-1..1,-20480..15360)"},
         {{-1073741824, 0, 1073741823, -1}, "(-1073741824..1073741823,0..-1)"},  // 31-bit extremes
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         BitWriter w;
         WriteRect(w, c.rect);
         ASSERT_TRUE(w.ok()) << c.decoded;
@@ -61,18 +61,17 @@ TEST(SwfRecords, ValuesBeyondTheirFieldFailTheWriter) {
 TEST(SwfRecords, MatricesDecodeWithOnlyThePartsPresent) {
     struct Case {
         Matrix m;
-        const char *decoded;
+        const char* decoded;
     } cases[] = {
         {Matrix{}, "[translate 0 0]"},
         {Matrix{true, 20 << 16, 20 << 16, false, 0, 0, 0, 0}, "[scale 20 20; translate 0 0]"},
         {Matrix{true, 0, 0, false, 0, 0, 20479, 15359}, "[scale 0 0; translate 20479 15359]"},
-        {Matrix{true, 0x8000, -0x18000, false, 0, 0, -20480, -1},
-         "[scale 0.5 -1.5; translate -20480 -1]"},
+        {Matrix{true, 0x8000, -0x18000, false, 0, 0, -20480, -1}, "[scale 0.5 -1.5; translate -20480 -1]"},
         {Matrix{false, 0, 0, true, 0x10000, -0x10000, 1, -1}, "[rotate 1 -1; translate 1 -1]"},
         {Matrix{true, 1, 0x3FFFFFFF, true, -0x40000000, 0, 0, 0},
          "[scale 1.52588e-05 16384; rotate -16384 0; translate 0 0]"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         BitWriter w;
         WriteMatrix(w, c.m);
         ASSERT_TRUE(w.ok()) << c.decoded;
@@ -111,10 +110,13 @@ ShapeRecord Curve(int32_t cx, int32_t cy, int32_t ax, int32_t ay) {
     return r;
 }
 
-std::string Shape(const Rect &bounds, const std::vector<FillStyle> &fills,
-                  const std::vector<LineStyle> &lines, const std::vector<ShapeRecord> &records) {
+std::string Shape(const Rect& bounds,
+                  const std::vector<FillStyle>& fills,
+                  const std::vector<LineStyle>& lines,
+                  const std::vector<ShapeRecord>& records) {
     Bytes payload;
-    if (!DefineShape3Payload(payload, 3, bounds, fills, lines, records)) return "refused";
+    if (!DefineShape3Payload(payload, 3, bounds, fills, lines, records))
+        return "refused";
     return DescribeTag(Tag{kTagDefineShape3, false, payload});
 }
 
@@ -122,9 +124,8 @@ TEST(SwfShapes, FlakeDiscIsFourCurvesAroundAOnePixelSquare) {
     FillStyle white;
     white.colour = Rgba{255, 255, 255, 180};
     EXPECT_EQ(Shape({0, 0, 19, 19}, {white}, {},
-                    {Style(kStyleMoveTo | kStyleFill1, 10, 0, 1), Curve(10, 0, 0, 10),
-                     Curve(0, 10, -10, 0), Curve(-10, 0, 0, -10), Curve(0, -10, 10, 0),
-                     ShapeRecord{}}),
+                    {Style(kStyleMoveTo | kStyleFill1, 10, 0, 1), Curve(10, 0, 0, 10), Curve(0, 10, -10, 0),
+                     Curve(-10, 0, 0, -10), Curve(0, -10, 10, 0), ShapeRecord{}}),
               "DefineShape3 id=3 bounds=(0..19,0..19) fills[solid rgba(255,255,255,180)] lines[]"
               " | style move(10,0) fill1=1 | curve(10,0 0,10) | curve(0,10 -10,0)"
               " | curve(-10,0 0,-10) | curve(0,-10 10,0) | end");
@@ -135,8 +136,8 @@ TEST(SwfShapes, StraightEdgesKeepDirectionAndSignAndTheEndIsAdded) {
     red.colour = Rgba{255, 0, 0, 255};
     LineStyle line{40, Rgba{0, 0, 255, 128}};
     EXPECT_EQ(Shape({-65535, -1, 65535, 1}, {red, red}, {line},
-                    {Style(kStyleMoveTo | kStyleFill1 | kStyleLine, -65535, 0, 2, 1),
-                     Edge(65535, 0), Edge(0, -65535), Edge(-7, 300), Edge(-1, 0), Edge(0, 1)}),
+                    {Style(kStyleMoveTo | kStyleFill1 | kStyleLine, -65535, 0, 2, 1), Edge(65535, 0), Edge(0, -65535),
+                     Edge(-7, 300), Edge(-1, 0), Edge(0, 1)}),
               "DefineShape3 id=3 bounds=(-65535..65535,-1..1) fills[solid rgba(255,0,0,255) "
               "solid rgba(255,0,0,255)] lines[width 40 rgba(0,0,255,128)] | style move(-65535,0) "
               "fill1=2 line=1 | line(65535,0) | line(0,-65535) | line(-7,300) | line(-1,0) "
@@ -147,7 +148,7 @@ TEST(SwfShapes, OutlinesThatCannotBeEncodedAreRefused) {
     FillStyle solid, gradient;
     gradient.type = static_cast<FillType>(0x10);
     struct Case {
-        const char *why;
+        const char* why;
         std::vector<FillStyle> fills;
         std::vector<ShapeRecord> records;
     } cases[] = {
@@ -158,7 +159,8 @@ TEST(SwfShapes, OutlinesThatCannotBeEncodedAreRefused) {
         {"a record after the end", {solid}, {ShapeRecord{}, Edge(20, 0)}},
         {"gradient fill", {gradient}, {}},
     };
-    for (const Case &c : cases) EXPECT_EQ(Shape({0, 0, 20, 20}, c.fills, {}, c.records), "refused") << c.why;
+    for (const Case& c : cases)
+        EXPECT_EQ(Shape({0, 0, 20, 20}, c.fills, {}, c.records), "refused") << c.why;
 }
 
 TEST(SwfShapes, JpegRectangleMapsOneBitmapPixelToOneMoviePixel) {

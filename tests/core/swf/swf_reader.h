@@ -16,9 +16,9 @@ struct ReadError : std::runtime_error {
 };
 
 class BitReader {
-public:
-    BitReader(const uint8_t *data, size_t size) : data_(data), size_(size) {}
-    explicit BitReader(const std::vector<uint8_t> &v) : BitReader(v.data(), v.size()) {}
+   public:
+    BitReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    explicit BitReader(const std::vector<uint8_t>& v) : BitReader(v.data(), v.size()) {}
 
     uint32_t u8();
     uint32_t u16();
@@ -37,10 +37,10 @@ public:
     }
     size_t pos() const { return pos_ + (bit_ ? 1 : 0); }
     size_t left() const { return size_ - pos(); }
-    void expectEnd(const char *what) const;
+    void expectEnd(const char* what) const;
 
-private:
-    const uint8_t *data_;
+   private:
+    const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;  // byte holding the next bit
     int bit_ = 0;     // bits of data_[pos_] already read
@@ -49,9 +49,9 @@ private:
 struct Rect {
     int32_t xmin, xmax, ymin, ymax;
 };
-Rect ReadRect(BitReader &r);
-std::string ShowRect(const Rect &r);
-std::string ReadMatrixText(BitReader &r);  // e.g. "[scale 20 20; translate 0 0]"
+Rect ReadRect(BitReader& r);
+std::string ShowRect(const Rect& r);
+std::string ReadMatrixText(BitReader& r);  // e.g. "[scale 20 20; translate 0 0]"
 
 struct Tag {
     uint16_t code;
@@ -71,18 +71,18 @@ struct Movie {
 };
 
 // Reads a whole file ("FWS" or "CWS"); requires the tags to end with End exactly at the end.
-Movie ReadMovie(const std::vector<uint8_t> &file);
+Movie ReadMovie(const std::vector<uint8_t>& file);
 // Tags from a byte run (a sprite body or a test's output); stops after End when endRequired.
-std::vector<Tag> ReadTags(BitReader &r, bool endRequired);
+std::vector<Tag> ReadTags(BitReader& r, bool endRequired);
 
 // One line per tag, nested tags and actions included.
-std::string DescribeTag(const Tag &tag);
-std::string DescribeTags(const std::vector<Tag> &tags);  // lines joined by '\n'
+std::string DescribeTag(const Tag& tag);
+std::string DescribeTags(const std::vector<Tag>& tags);  // lines joined by '\n'
 // Actions of a DoAction payload, "; "-separated; branches show their 1-based target ("If ->#28",
 // "->end" for the end of the list).
-std::string DescribeActions(const std::vector<uint8_t> &payload);
+std::string DescribeActions(const std::vector<uint8_t>& payload);
 
-std::vector<uint8_t> Inflate(const uint8_t *data, size_t size, size_t expected);
+std::vector<uint8_t> Inflate(const uint8_t* data, size_t size, size_t expected);
 
 }  // namespace swftest
 

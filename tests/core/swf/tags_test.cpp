@@ -18,17 +18,18 @@ using swftest::DescribeTag;
 using swftest::DescribeTags;
 using swftest::Tag;
 
-std::vector<Tag> Read(const Bytes &tags) {
+std::vector<Tag> Read(const Bytes& tags) {
     BitReader r(tags);
     return swftest::ReadTags(r, false);
 }
 
 // A header followed by an End tag, with the length field filled, as a caller finishes a movie.
-Bytes FinishedMovie(const Bytes &header, const Bytes &tags) {
+Bytes FinishedMovie(const Bytes& header, const Bytes& tags) {
     Bytes movie = header;
     movie.insert(movie.end(), tags.begin(), tags.end());
     AppendTag(movie, kTagEnd, {});
-    for (int i = 0; i < 4; ++i) movie[kFileLengthOffset + i] = static_cast<uint8_t>(movie.size() >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        movie[kFileLengthOffset + i] = static_cast<uint8_t>(movie.size() >> (8 * i));
     return movie;
 }
 
@@ -38,12 +39,15 @@ TEST(SwfTags, HeaderLengthIsShortBelow63BytesAndLongFromThere) {
         size_t size;
         bool longHeader;
     } cases[] = {
-        {kTagShowFrame, 0, false},     {kTagDoAction, 62, false},
-        {kTagDoAction, 63, true},      {kTagDoAction, 300, true},
-        {kTagDefineShape3, 70000, true}, {kTagDefineBitsJpeg2, 10, true},  // bitmaps always long
+        {kTagShowFrame, 0, false},
+        {kTagDoAction, 62, false},
+        {kTagDoAction, 63, true},
+        {kTagDoAction, 300, true},
+        {kTagDefineShape3, 70000, true},
+        {kTagDefineBitsJpeg2, 10, true},  // bitmaps always long
         {1023, 5, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Bytes payload(c.size, 0xA5), out;
         ASSERT_TRUE(AppendTag(out, c.code, payload));
         EXPECT_EQ(out.size(), c.size + (c.longHeader ? 6 : 2));
@@ -62,13 +66,12 @@ TEST(SwfTags, HeaderCarriesStageSizeRateAndFrameCount) {
         float rate;
         uint16_t fixed88;
     } cases[] = {
-        {20.0f, 0x1400}, {5.0f, 0x0500},
-        {0.3f, 77},       // one picture every 3.33 s: 0.30078 fps
-        {0.0f, 1},        // never 0, which players run flat out
-        {0.001f, 1},      // would round to 0
-        {255.99f, 65533}, {1000.0f, 0xFFFF},  // capped
+        {20.0f, 0x1400},  {5.0f, 0x0500},    {0.3f, 77},  // one picture every 3.33 s: 0.30078 fps
+        {0.0f, 1},                                        // never 0, which players run flat out
+        {0.001f, 1},                                      // would round to 0
+        {255.99f, 65533}, {1000.0f, 0xFFFF},              // capped
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Bytes header;
         ASSERT_TRUE(Header(header, 1024, 768, c.rate, 3));
         swftest::Movie m = swftest::ReadMovie(FinishedMovie(header, {}));
@@ -123,10 +126,10 @@ TEST(SwfTags, PlaceObject2WritesOnlyThePartsGiven) {
     struct Case {
         bool move, hasCharacter;
         int32_t depth;
-        const Matrix *matrix;
-        const char *name;
+        const Matrix* matrix;
+        const char* name;
         int32_t character;
-        const char *decoded;
+        const char* decoded;
     } cases[] = {
         {false, true, 2, &flake, "snow1", 100,
          "PlaceObject2 depth=2 char=100 [scale 1.25 1.25; translate 200 300] name='snow1'"},
@@ -134,10 +137,9 @@ TEST(SwfTags, PlaceObject2WritesOnlyThePartsGiven) {
         {true, false, 5, &shift, nullptr, 0, "PlaceObject2 depth=5 move [translate -20 40]"},
         {true, true, 65535, nullptr, "", 65535, "PlaceObject2 depth=65535 move char=65535 name=''"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Bytes payload;
-        ASSERT_TRUE(PlaceObject2Payload(payload, c.move, c.hasCharacter, c.depth, c.matrix, c.name,
-                                        c.character));
+        ASSERT_TRUE(PlaceObject2Payload(payload, c.move, c.hasCharacter, c.depth, c.matrix, c.name, c.character));
         EXPECT_EQ(DescribeTag(Tag{kTagPlaceObject2, false, payload}), c.decoded);
     }
     Bytes payload;
@@ -148,11 +150,11 @@ TEST(SwfTags, PlaceObject2WritesOnlyThePartsGiven) {
 TEST(SwfTags, SpriteHoldsItsTagsAndOneEnd) {
     Bytes place;
     ASSERT_TRUE(PlaceObject2Payload(place, false, true, 100, nullptr, nullptr, 3));
-    const char *expected = "DefineSprite id=100 frames=1 {PlaceObject2 depth=100 char=3; ShowFrame; End}";
+    const char* expected = "DefineSprite id=100 frames=1 {PlaceObject2 depth=100 char=3; ShowFrame; End}";
     for (bool explicitEnd : {false, true}) {
-        std::vector<SpriteTag> tags = {{kTagPlaceObject2, place.data(), place.size()},
-                                       {kTagShowFrame, nullptr, 0}};
-        if (explicitEnd) tags.push_back({kTagEnd, nullptr, 0});
+        std::vector<SpriteTag> tags = {{kTagPlaceObject2, place.data(), place.size()}, {kTagShowFrame, nullptr, 0}};
+        if (explicitEnd)
+            tags.push_back({kTagEnd, nullptr, 0});
         Bytes payload;
         ASSERT_TRUE(DefineSpritePayload(payload, 100, 1, tags));
         EXPECT_EQ(DescribeTag(Tag{kTagDefineSprite, false, payload}), expected);
@@ -187,8 +189,7 @@ TEST(SwfTags, UrlButtonShowsTheAddressAndOpensItInANewWindow) {
     EXPECT_FALSE(AppendUrlButton(refused, 1004, 1001, 1002, 1003, Rect{10, 0, 10, 20}, 1000, 187, c, c, "u"));
     EXPECT_FALSE(AppendUrlButton(refused, 1004, 1001, 1002, 1003, rect, 1000, 0, c, c, "u"));
     EXPECT_FALSE(AppendUrlButton(refused, 1004, 70000, 1002, 1003, rect, 1000, 187, c, c, "u"));
-    EXPECT_FALSE(AppendUrlButton(refused, 1004, 1001, 1002, 1003, rect, 1000, 187, c, c,
-                                 std::string(70000, 'a')));
+    EXPECT_FALSE(AppendUrlButton(refused, 1004, 1001, 1002, 1003, rect, 1000, 187, c, c, std::string(70000, 'a')));
     EXPECT_TRUE(refused.empty());
 }
 
@@ -210,12 +211,16 @@ TEST(SwfTags, JpegBitmapTakesOnlyJpegStreams) {
     const Bytes scanWithoutFrame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x00};
     const Bytes headerCut(jpeg.begin(), jpeg.begin() + 40);
     const struct {
-        const char *why;
+        const char* why;
         Bytes bytes;
-    } bad[] = {{"empty", {}}, {"SOI only", soiOnly}, {"SOI EOI", soiEoi}, {"PNG", png},
-               {"truncated segment", truncatedSegment}, {"no frame", scanWithoutFrame},
+    } bad[] = {{"empty", {}},
+               {"SOI only", soiOnly},
+               {"SOI EOI", soiEoi},
+               {"PNG", png},
+               {"truncated segment", truncatedSegment},
+               {"no frame", scanWithoutFrame},
                {"cut in the headers", headerCut}};
-    for (const auto &b : bad) {
+    for (const auto& b : bad) {
         EXPECT_FALSE(LooksLikeJpeg(b.bytes.data(), b.bytes.size())) << b.why;
         EXPECT_FALSE(DefineBitsJpeg2Payload(payload, 1, b.bytes)) << b.why;
     }

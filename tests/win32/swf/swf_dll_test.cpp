@@ -16,50 +16,53 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 class Image {
-public:
+   public:
     Image() : module_(LoadLibraryA(VM_IMAGE_DLL)) {}
     ~Image() {
-        if (module_) FreeLibrary(module_);
+        if (module_)
+            FreeLibrary(module_);
     }
     bool loaded() const { return module_ != nullptr; }
-    FARPROC raw(const char *name) const { return GetProcAddress(module_, name); }
+    FARPROC raw(const char* name) const { return GetProcAddress(module_, name); }
     template <typename F>
-    F *get(const char *name) const {
-        return reinterpret_cast<F *>(reinterpret_cast<void *>(raw(name)));
+    F* get(const char* name) const {
+        return reinterpret_cast<F*>(reinterpret_cast<void*>(raw(name)));
     }
 
-private:
+   private:
     HMODULE module_;
 };
 
 #define IMAGE_FN(name) auto name = image_.get<decltype(::name)>(#name)
 
-std::string TempPath(const char *name) {
+std::string TempPath(const char* name) {
     char dir[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
     return std::string(dir) + "vm-swf-dll-" + name;
 }
 
-Bytes ReadFileBytes(const std::string &path) {
+Bytes ReadFileBytes(const std::string& path) {
     Bytes out;
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return out;
+    if (f == INVALID_HANDLE_VALUE)
+        return out;
     out.resize(GetFileSize(f, nullptr));
     DWORD got = 0;
-    if (!out.empty()) ReadFile(f, out.data(), static_cast<DWORD>(out.size()), &got, nullptr);
+    if (!out.empty())
+        ReadFile(f, out.data(), static_cast<DWORD>(out.size()), &got, nullptr);
     out.resize(got);
     CloseHandle(f);
     return out;
 }
 
-void WriteFileBytes(const std::string &path, const Bytes &bytes) {
+void WriteFileBytes(const std::string& path, const Bytes& bytes) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(f);
 }
 
-HANDLE CreateMovie(const std::string &path) {
+HANDLE CreateMovie(const std::string& path) {
     return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -73,31 +76,67 @@ void FillLengthAndClose(HANDLE file) {
 }
 
 class SwfDll : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { ASSERT_TRUE(image_.loaded()) << VM_IMAGE_DLL; }
     Image image_;
 };
 
 TEST_F(SwfDll, EveryMovieCallIsExportedUnderItsPlainName) {
-    const char *names[] = {
-        "SWFHeader", "SWFSetBackgroundColor", "SWFDefineBitsJPEG2", "SWFMyDefineJPEGShape",
-        "SWFDefineShape3", "SWFMyDefineDeviceFont", "SWFMyDefineURLButton", "SWFPlaceObject2",
-        "SWFRemoveObject2", "SWFShowFrame", "SWFEnd", "SWF_PlaceObject2", "SWF_ShowFrame",
-        "SWFDefineSprite", "SWFAction", "SWFActionPushString", "SWFActionPushInteger",
-        "SWFActionPushFloat", "SWFActionGotoFrame", "SWFActionIf", "SWFActionJump",
-        "SWFActionPlay", "SWFDoAction", "SWFFree", "CompressSWF"};
-    for (const char *name : names) EXPECT_NE(image_.raw(name), nullptr) << name;
+    const char* names[] = {"SWFHeader",
+                           "SWFSetBackgroundColor",
+                           "SWFDefineBitsJPEG2",
+                           "SWFMyDefineJPEGShape",
+                           "SWFDefineShape3",
+                           "SWFMyDefineDeviceFont",
+                           "SWFMyDefineURLButton",
+                           "SWFPlaceObject2",
+                           "SWFRemoveObject2",
+                           "SWFShowFrame",
+                           "SWFEnd",
+                           "SWF_PlaceObject2",
+                           "SWF_ShowFrame",
+                           "SWFDefineSprite",
+                           "SWFAction",
+                           "SWFActionPushString",
+                           "SWFActionPushInteger",
+                           "SWFActionPushFloat",
+                           "SWFActionGotoFrame",
+                           "SWFActionIf",
+                           "SWFActionJump",
+                           "SWFActionPlay",
+                           "SWFDoAction",
+                           "SWFFree",
+                           "CompressSWF"};
+    for (const char* name : names)
+        EXPECT_NE(image_.raw(name), nullptr) << name;
 }
 
 TEST_F(SwfDll, WritesACompleteMovieThroughAFileHandle) {
-    IMAGE_FN(SWFHeader); IMAGE_FN(SWFSetBackgroundColor); IMAGE_FN(SWFDefineBitsJPEG2);
-    IMAGE_FN(SWFMyDefineJPEGShape); IMAGE_FN(SWFDefineShape3); IMAGE_FN(SWFMyDefineDeviceFont);
-    IMAGE_FN(SWFMyDefineURLButton); IMAGE_FN(SWFPlaceObject2); IMAGE_FN(SWFRemoveObject2);
-    IMAGE_FN(SWFShowFrame); IMAGE_FN(SWFEnd); IMAGE_FN(SWF_PlaceObject2); IMAGE_FN(SWF_ShowFrame);
-    IMAGE_FN(SWFDefineSprite); IMAGE_FN(SWFAction); IMAGE_FN(SWFActionPushString);
-    IMAGE_FN(SWFActionPushInteger); IMAGE_FN(SWFActionPushFloat); IMAGE_FN(SWFActionGotoFrame);
-    IMAGE_FN(SWFActionIf); IMAGE_FN(SWFActionJump); IMAGE_FN(SWFActionPlay); IMAGE_FN(SWFDoAction);
-    IMAGE_FN(SWFFree); IMAGE_FN(CompressSWF);
+    IMAGE_FN(SWFHeader);
+    IMAGE_FN(SWFSetBackgroundColor);
+    IMAGE_FN(SWFDefineBitsJPEG2);
+    IMAGE_FN(SWFMyDefineJPEGShape);
+    IMAGE_FN(SWFDefineShape3);
+    IMAGE_FN(SWFMyDefineDeviceFont);
+    IMAGE_FN(SWFMyDefineURLButton);
+    IMAGE_FN(SWFPlaceObject2);
+    IMAGE_FN(SWFRemoveObject2);
+    IMAGE_FN(SWFShowFrame);
+    IMAGE_FN(SWFEnd);
+    IMAGE_FN(SWF_PlaceObject2);
+    IMAGE_FN(SWF_ShowFrame);
+    IMAGE_FN(SWFDefineSprite);
+    IMAGE_FN(SWFAction);
+    IMAGE_FN(SWFActionPushString);
+    IMAGE_FN(SWFActionPushInteger);
+    IMAGE_FN(SWFActionPushFloat);
+    IMAGE_FN(SWFActionGotoFrame);
+    IMAGE_FN(SWFActionIf);
+    IMAGE_FN(SWFActionJump);
+    IMAGE_FN(SWFActionPlay);
+    IMAGE_FN(SWFDoAction);
+    IMAGE_FN(SWFFree);
+    IMAGE_FN(CompressSWF);
 
     const std::string jpegPath = TempPath("picture.jpg"), moviePath = TempPath("movie.swf");
     const Bytes jpeg = swftest::MakeJpeg(40, 30, 0, 90, 200);
@@ -109,9 +148,8 @@ TEST_F(SwfDll, WritesACompleteMovieThroughAFileHandle) {
     EXPECT_TRUE(SWFSetBackgroundColor(file, 0, 0, 0));
     EXPECT_TRUE(SWFMyDefineDeviceFont(file, 1000, 0, 0, "_serif"));
     const SWFRect rect = {5375, 5700, 7999, 5999};
-    EXPECT_TRUE(SWFMyDefineURLButton(file, 1004, 1001, 1002, 1003, &rect, 1000, 187,
-                                     SWF_RGBA(255, 255, 0, 255), SWF_RGBA(255, 0, 0, 255),
-                                     "http://www.example.com/"));
+    EXPECT_TRUE(SWFMyDefineURLButton(file, 1004, 1001, 1002, 1003, &rect, 1000, 187, SWF_RGBA(255, 255, 0, 255),
+                                     SWF_RGBA(255, 0, 0, 255), "http://www.example.com/"));
     EXPECT_TRUE(SWFPlaceObject2(file, 0, 1, 4, nullptr, nullptr, 1004));
     EXPECT_TRUE(SWFDefineBitsJPEG2(file, 1, jpegPath.c_str()));
     EXPECT_TRUE(SWFMyDefineJPEGShape(file, 100, 400, 300, 1));
@@ -131,8 +169,8 @@ TEST_F(SwfDll, WritesACompleteMovieThroughAFileHandle) {
     EXPECT_TRUE(SWFDefineShape3(file, 3, &bounds, &white, 1, nullptr, 0, disc, 6));
 
     int32_t placeLength = -1, showLength = -1;
-    void *place = SWF_PlaceObject2(&placeLength, 0, 1, 100, nullptr, nullptr, 3);
-    void *show = SWF_ShowFrame(&showLength);
+    void* place = SWF_PlaceObject2(&placeLength, 0, 1, 100, nullptr, nullptr, 3);
+    void* show = SWF_ShowFrame(&showLength);
     ASSERT_NE(place, nullptr);
     ASSERT_NE(show, nullptr);
     EXPECT_EQ(showLength, 0);
@@ -148,7 +186,7 @@ TEST_F(SwfDll, WritesACompleteMovieThroughAFileHandle) {
     matrix.translateY = 300;
     EXPECT_TRUE(SWFPlaceObject2(file, 0, 1, 2, &matrix, "snow1", 200));
 
-    void *actions[8] = {};
+    void* actions[8] = {};
     EXPECT_TRUE(SWFActionPushString(&actions[0], "x1"));
     EXPECT_TRUE(SWFActionPushFloat(&actions[1], 10.5f));
     EXPECT_TRUE(SWFAction(&actions[2], 0x1D));
@@ -158,7 +196,8 @@ TEST_F(SwfDll, WritesACompleteMovieThroughAFileHandle) {
     EXPECT_TRUE(SWFActionGotoFrame(&actions[6], 1));
     EXPECT_TRUE(SWFActionPlay(&actions[7]));
     EXPECT_TRUE(SWFDoAction(file, actions, 8));
-    for (void *a : actions) SWFFree(a);
+    for (void* a : actions)
+        SWFFree(a);
     EXPECT_TRUE(SWFShowFrame(file));
     EXPECT_TRUE(SWFRemoveObject2(file, 1));
     EXPECT_TRUE(SWFShowFrame(file));
@@ -188,7 +227,9 @@ TEST_F(SwfDll, WritesACompleteMovieThroughAFileHandle) {
         "char=1002 depth=2 [translate 0 0] | hit char=1003 depth=3 [translate 0 0] | on "
         "released: GetURL 'http://www.example.com/' '_blank'\n"
         "PlaceObject2 depth=4 char=1004\n"
-        "DefineBitsJPEG2 id=1 jpeg=" + std::to_string(jpeg.size()) + " bytes\n"
+        "DefineBitsJPEG2 id=1 jpeg=" +
+        std::to_string(jpeg.size()) +
+        " bytes\n"
         "DefineShape3 id=100 bounds=(0..8000,0..6000) fills[clipped-bitmap 1 [scale 20 20; "
         "translate 0 0]] lines[] | style move(0,0) fill1=1 | line(8000,0) | line(0,6000) | "
         "line(-8000,0) | line(0,-6000) | end\n"
@@ -215,10 +256,19 @@ TEST_F(SwfDll, WritesACompleteMovieThroughAFileHandle) {
 }
 
 TEST_F(SwfDll, BadInputFailsAndWritesNothing) {
-    IMAGE_FN(SWFHeader); IMAGE_FN(SWFDefineBitsJPEG2); IMAGE_FN(SWFSetBackgroundColor);
-    IMAGE_FN(SWFPlaceObject2); IMAGE_FN(SWFMyDefineURLButton); IMAGE_FN(SWFAction);
-    IMAGE_FN(SWFActionPushString); IMAGE_FN(SWFDoAction); IMAGE_FN(SWFActionJump);
-    IMAGE_FN(SWFFree); IMAGE_FN(SWFEnd); IMAGE_FN(CompressSWF); IMAGE_FN(SWFDefineSprite);
+    IMAGE_FN(SWFHeader);
+    IMAGE_FN(SWFDefineBitsJPEG2);
+    IMAGE_FN(SWFSetBackgroundColor);
+    IMAGE_FN(SWFPlaceObject2);
+    IMAGE_FN(SWFMyDefineURLButton);
+    IMAGE_FN(SWFAction);
+    IMAGE_FN(SWFActionPushString);
+    IMAGE_FN(SWFDoAction);
+    IMAGE_FN(SWFActionJump);
+    IMAGE_FN(SWFFree);
+    IMAGE_FN(SWFEnd);
+    IMAGE_FN(CompressSWF);
+    IMAGE_FN(SWFDefineSprite);
 
     const std::string moviePath = TempPath("bad.swf"), textPath = TempPath("notes.jpg");
     const std::string missing = TempPath("missing.jpg");
@@ -238,10 +288,10 @@ TEST_F(SwfDll, BadInputFailsAndWritesNothing) {
     EXPECT_FALSE(SWFPlaceObject2(file, 0, 1, -1, nullptr, nullptr, 1));
     EXPECT_FALSE(SWFMyDefineURLButton(file, 4, 1, 2, 3, nullptr, 1000, 187, 0, 0, "u"));
     EXPECT_FALSE(SWFDefineSprite(file, 5, 1, nullptr, 1));
-    void *slot = reinterpret_cast<void *>(1);
+    void* slot = reinterpret_cast<void*>(1);
     EXPECT_FALSE(SWFAction(&slot, 0));
     EXPECT_EQ(slot, nullptr);
-    void *actions[2] = {};
+    void* actions[2] = {};
     ASSERT_TRUE(SWFActionJump(&actions[0], 1));
     EXPECT_FALSE(SWFDoAction(file, actions, 2)) << "null entry";
     EXPECT_FALSE(SWFDoAction(file, actions, 1)) << "jump past the end";
