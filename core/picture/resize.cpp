@@ -12,14 +12,16 @@
 namespace vm::picture {
 namespace {
 
-constexpr int kWeightBits = 14;
-constexpr uint32_t kOne = 1u << kWeightBits;
-// After the vertical pass values keep 8 extra bits: 255 << 8 still fits 16 bits.
-constexpr int kMidShift = kWeightBits - 8;
-constexpr int kOutShift = kWeightBits + 8;
+// Rows are blended with 8-bit weights into 16-bit sums (255 × 256 still fits), which the compiler
+// turns into wide vector multiplies over whole rows: that pass touches every source byte and is
+// most of the work. Columns, far fewer, get 14-bit weights.
+constexpr uint32_t kRowOne = 1u << 8;
+constexpr int kColumnBits = 14;
+constexpr uint32_t kColumnOne = 1u << kColumnBits;
+constexpr int kOutShift = kColumnBits + 8;
 
 // For each output position along one axis: which source positions contribute, and how much.
-// Weights of one position add up to exactly kOne, so flat areas stay exactly flat.
+// Weights of one position add up to exactly `one`, so flat areas stay exactly flat.
 struct Taps {
     std::vector<uint32_t> first;  // index into `source` and `weight` of each output's first tap
     std::vector<uint32_t> source;
@@ -37,9 +39,9 @@ struct Taps {
 
 // Output i covers the source interval [i·n/m, (i+1)·n/m); measured in units of 1/m every bound
 // is an integer and each source pixel counts by the length it shares with that interval.
-// Weights are rounded on the running total, so they always add up to kOne, even when the
+// Weights are rounded on the running total, so they always add up to `one`, even when the
 // picture shrinks so far that single pixels weigh less than one step.
-void AreaTaps(uint64_t n, uint64_t m, Taps& taps) {
+void AreaTaps(uint64_t n, uint64_t m, uint32_t one, Taps& taps) {
     for (uint64_t i = 0; i < m; ++i) {
         taps.first.push_back(static_cast<uint32_t>(taps.source.size()));
         const uint64_t lo = i * n, hi = lo + n;
@@ -47,7 +49,7 @@ void AreaTaps(uint64_t n, uint64_t m, Taps& taps) {
         uint32_t given = 0;
         for (uint64_t j = lo / m; j * m < hi; ++j) {
             covered += std::min(hi, (j + 1) * m) - std::max(lo, j * m);
-            const uint32_t total = static_cast<uint32_t>(covered * kOne / n);
+            const uint32_t total = static_cast<uint32_t>(covered * one / n);
             taps.Add(static_cast<uint32_t>(j), total - given);
             given = total;
         }
@@ -55,47 +57,46 @@ void AreaTaps(uint64_t n, uint64_t m, Taps& taps) {
 }
 
 // Output i samples the source at its centre, (i + ½)·n/m − ½, between two source pixels.
-void LinearTaps(uint64_t n, uint64_t m, Taps& taps) {
+void LinearTaps(uint64_t n, uint64_t m, uint32_t one, Taps& taps) {
     for (uint64_t i = 0; i < m; ++i) {
         taps.first.push_back(static_cast<uint32_t>(taps.source.size()));
         const int64_t num = static_cast<int64_t>((2 * i + 1) * n) - static_cast<int64_t>(m);  // over 2m
         if (num <= 0) {
-            taps.Add(0, kOne);
+            taps.Add(0, one);
             continue;
         }
         const uint64_t j = static_cast<uint64_t>(num) / (2 * m);
         if (j + 1 >= n) {
-            taps.Add(static_cast<uint32_t>(n - 1), kOne);
+            taps.Add(static_cast<uint32_t>(n - 1), one);
             continue;
         }
         const uint64_t rest = static_cast<uint64_t>(num) % (2 * m);
-        const uint32_t right = static_cast<uint32_t>((rest * kOne + m) / (2 * m));
-        taps.Add(static_cast<uint32_t>(j), kOne - right);
+        const uint32_t right = static_cast<uint32_t>((rest * one + m) / (2 * m));
+        taps.Add(static_cast<uint32_t>(j), one - right);
         taps.Add(static_cast<uint32_t>(j + 1), right);
     }
 }
 
-void MakeTaps(int32_t from, int32_t to, Taps& taps) {
+void MakeTaps(int32_t from, int32_t to, uint32_t one, Taps& taps) {
     taps.first.reserve(to);
     if (from > to)
-        AreaTaps(from, to, taps);
+        AreaTaps(from, to, one, taps);
     else
-        LinearTaps(from, to, taps);
+        LinearTaps(from, to, one, taps);
 }
 
 // One output row's worth of source rows, blended into 16-bit values.
-void BlendRows(ConstView src, const Taps& rows, size_t y, std::vector<uint32_t>& acc, std::vector<uint16_t>& mid) {
+// One output row's worth of source rows, blended into 16-bit values with 8 bits of fraction.
+void BlendRows(ConstView src, const Taps& rows, size_t y, std::vector<uint16_t>& mid) {
     const size_t bytes = static_cast<size_t>(src.width) * 3;
-    std::fill(acc.begin(), acc.end(), 0);
+    uint16_t* m = mid.data();
+    std::fill(mid.begin(), mid.end(), 0);
     for (uint32_t t = rows.begin(y); t < rows.end(y); ++t) {
         const uint8_t* line = src.Row(static_cast<int32_t>(rows.source[t]));
-        const uint32_t w = rows.weight[t];
-        uint32_t* a = acc.data();
+        const uint16_t w = static_cast<uint16_t>(rows.weight[t]);
         for (size_t i = 0; i < bytes; ++i)
-            a[i] += w * line[i];
+            m[i] = static_cast<uint16_t>(m[i] + w * line[i]);
     }
-    for (size_t i = 0; i < bytes; ++i)
-        mid[i] = static_cast<uint16_t>((acc[i] + (1u << (kMidShift - 1))) >> kMidShift);
 }
 
 void BlendColumns(const std::vector<uint16_t>& mid, const Taps& columns, int32_t width, uint8_t* out) {
@@ -126,13 +127,12 @@ Fault Resize(ConstView src, View dst) {
         return Fault::Malformed;
     try {
         Taps rows, columns;
-        MakeTaps(src.height, dst.height, rows);
-        MakeTaps(src.width, dst.width, columns);
-        std::vector<uint32_t> acc(static_cast<size_t>(src.width) * 3);
-        std::vector<uint16_t> mid(acc.size());
+        MakeTaps(src.height, dst.height, kRowOne, rows);
+        MakeTaps(src.width, dst.width, kColumnOne, columns);
+        std::vector<uint16_t> mid(static_cast<size_t>(src.width) * 3);
         const size_t used = static_cast<size_t>(dst.width) * 3;
         for (int32_t y = 0; y < dst.height; ++y) {
-            BlendRows(src, rows, y, acc, mid);
+            BlendRows(src, rows, y, mid);
             BlendColumns(mid, columns, dst.width, dst.Row(y));
             std::memset(dst.Row(y) + used, 0, dst.stride - used);
         }
