@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "encoder_calls.h"
+#include "movie_dump.h"
 #include "swf_reader.h"
 #include "test_jpeg.h"
 
@@ -14,6 +15,9 @@ namespace vm::snow {
 namespace {
 
 using snowtest::EncoderCalls;
+using snowtest::EndsWith;
+using snowtest::Skeleton;
+using snowtest::StartsWith;
 
 const char kUrl[] = "http://www.vellumora.com";
 
@@ -35,11 +39,7 @@ Written Write(const SnowMovie &movie, const std::vector<Flake> &flakes, int fail
     });
     if (!w.ok) return w;
     w.movie = swftest::ReadMovie(out.Finished());
-    w.frames.emplace_back();
-    for (const swftest::Tag &t : w.movie.tags) {
-        if (t.code == 1) w.frames.emplace_back();
-        else if (t.code != 0) w.frames.back().push_back(swftest::DescribeTag(t));
-    }
+    w.frames = snowtest::Frames(w.movie);
     return w;
 }
 
@@ -48,28 +48,6 @@ std::vector<Flake> MovieFlakes(int32_t count, int32_t width, int32_t height) {
     std::vector<Flake> flakes;
     InitFlakes(flakes, count, width, height, random);
     return flakes;
-}
-
-bool StartsWith(const std::string &s, const std::string &prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-bool EndsWith(const std::string &s, const std::string &suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// The action names of a described program, operands left out ("Push 'x1'" -> "Push").
-std::string Skeleton(const std::string &described) {
-    std::string out;
-    size_t at = std::string("DoAction ").size();
-    while (at < described.size()) {
-        size_t end = described.find("; ", at);
-        if (end == std::string::npos) end = described.size();
-        std::string action = described.substr(at, end - at);
-        const size_t arrow = action.find(" ->");
-        std::string name = action.substr(0, action.find(' '));
-        if (arrow != std::string::npos) name += action.substr(arrow);
-        out += (out.empty() ? "" : " ") + name;
-        at = end + 2;
-    }
-    return out;
 }
 
 TEST(SnowMovie, OneNamedSpritePerFlakeBetweenThePictureAndTheLinkButtonInThreeFramesAt20PerSecond) {
@@ -120,14 +98,9 @@ TEST(SnowMovie, OneNamedSpritePerFlakeBetweenThePictureAndTheLinkButtonInThreeFr
     }
 
     ASSERT_EQ(w.frames[1].size(), 150u) << "frame 2 holds only the flake programs";
-    const std::string skeleton =
-        "Push PushDuplicate GetVariable Push Add PushDuplicate Push Less If ->#28 PushDuplicate Push Less Not "
-        "If ->#28 SetVariable Push PushDuplicate GetVariable Push Add PushDuplicate Push Less Not If ->#28 "
-        "SetVariable Jump ->#37 Pop Pop Push Push RandomNumber SetVariable Push Push SetVariable Push Push Push "
-        "GetVariable SetProperty Push Push Push GetVariable SetProperty";
     for (int i = 0; i < 150; ++i) {
         const std::string &program = w.frames[1][i], n1 = std::to_string(i + 1);
-        EXPECT_EQ(Skeleton(program), skeleton) << i;
+        EXPECT_EQ(Skeleton(program), snowtest::kFlakeProgramSkeleton) << i;
         EXPECT_TRUE(StartsWith(program, "DoAction Push 'x" + n1 + "'; ")) << program;
         EXPECT_TRUE(EndsWith(program, "; Push 'snow" + n1 + "'; Push 1; Push 'y" + n1 + "'; GetVariable; SetProperty"))
             << program;
