@@ -3,6 +3,7 @@
 // times are comparable. Prints how many times faster the product is.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -17,20 +18,20 @@ constexpr int kWidth = 1024, kHeight = 768, kFrames = 23;
 
 struct Pictures {
     std::vector<uint8_t> source, destination;
-    ripple::WaveSettings settings;
+    vm::ripple::WaveSettings settings;
     Pictures()
-        : source(static_cast<size_t>(ripple::PaddedStride(kWidth)) * kHeight),
+        : source(static_cast<size_t>(vm::ripple::PaddedStride(kWidth)) * kHeight),
           destination(source.size()) {
         uint32_t state = 12345;
         for (uint8_t &byte : source) {
             state ^= state << 13, state ^= state >> 17, state ^= state << 5;
             byte = static_cast<uint8_t>(state >> 24);
         }
-        ripple::SetFrameCount(settings, kFrames);
+        vm::ripple::SetFrameCount(settings, kFrames);
     }
-    ripple::PixelView Destination() { return {kWidth, kHeight, ripple::PaddedStride(kWidth), destination.data()}; }
-    ripple::ConstPixelView Source() const {
-        return {kWidth, kHeight, ripple::PaddedStride(kWidth), source.data()};
+    vm::ripple::PixelView Destination() { return {kWidth, kHeight, vm::ripple::PaddedStride(kWidth), destination.data()}; }
+    vm::ripple::ConstPixelView Source() const {
+        return {kWidth, kHeight, vm::ripple::PaddedStride(kWidth), source.data()};
     }
 };
 
@@ -42,7 +43,7 @@ Pictures &Shared() {
 void LoopReference(benchmark::State &state) {
     Pictures &p = Shared();
     for (auto _ : state) {
-        for (int k = 0; k < kFrames; ++k) ripple_test::ReferenceRippleFrame(p.settings, p.Destination(), p.Source(), k);
+        for (int k = 0; k < kFrames; ++k) vm::ripple_test::ReferenceRippleFrame(p.settings, p.Destination(), p.Source(), k);
         benchmark::DoNotOptimize(p.destination.data());
     }
 }
@@ -51,7 +52,7 @@ void LoopReference(benchmark::State &state) {
 void LoopProduct(benchmark::State &state) {
     Pictures &p = Shared();
     for (auto _ : state) {
-        ripple::RippleRenderer renderer(static_cast<int>(state.range(0)));
+        vm::ripple::RippleRenderer renderer(static_cast<int>(state.range(0)));
         for (int k = 0; k < kFrames; ++k)
             if (!renderer.Render(p.settings, p.Destination(), p.Source(), k)) state.SkipWithError("render failed");
         benchmark::DoNotOptimize(p.destination.data());
@@ -64,6 +65,7 @@ BENCHMARK(LoopProduct)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMil
 // Collects each run's wall time per loop to print the ratios after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
@@ -71,7 +73,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        auto reference = seconds_.find("LoopReference/real_time");
+        auto reference = std::find_if(seconds_.begin(), seconds_.end(),
+                                      [](const auto &entry) { return entry.first.rfind("LoopReference", 0) == 0; });
         if (reference == seconds_.end()) return;
         for (const auto &entry : seconds_)
             if (entry.first != reference->first)

@@ -8,11 +8,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ripple/wave_settings.h"
 
-namespace ripple {
+namespace vm::ripple {
 
 // A picture laid out as the image library keeps it: 24-bit pixels in blue, green, red order,
 // rows bottom-up (row 0 is the bottom edge), `stride` bytes from one row to the next.
@@ -44,14 +45,15 @@ constexpr int32_t kMaxRippleSide = 32767;
 constexpr double kPhaseStep = static_cast<double>(6.28f);
 
 // Brightness offset from the wave value at a pixel (`s`) and at its neighbour towards the light
-// (`sn`); `slopeUnit` is 1.4 / L for a wave length of L pixels. A slope of exactly 1.5 divides
-// by zero: the offset is then +infinity, a full highlight like its neighbours'. Lighting 0 never
-// changes brightness, not even there.
+// (`sn`); `slopeUnit` is 1.4 / L for a wave length of L pixels and `lighting` is above 0. A slope
+// of exactly 1.5 divides by zero: the offset is then +infinity, a full highlight like its
+// neighbours'. The offset always stays above −lighting.
 inline double SlopeOffset(double s, double sn, double slopeUnit, double lighting) {
     const double v = std::fabs(1.5 - (s - sn) / slopeUnit);
     return lighting * (1 / v) - lighting; // IEEE: 1 / 0 is +infinity
 }
 
+// The same for any lighting: lighting 0 never changes brightness, not even at a slope of 1.5.
 inline double BrightnessOffset(double s, double sn, double slopeUnit, int lighting) {
     return lighting == 0 ? 0.0 : SlopeOffset(s, sn, slopeUnit, lighting);
 }
@@ -69,26 +71,48 @@ inline uint8_t ShadeBounded(uint8_t byte, double offset) {
 // One channel with any offset added, truncated toward zero and clamped to 0..255.
 inline uint8_t ShadeChannel(uint8_t byte, double offset) { return ShadeBounded(byte, BoundedOffset(offset)); }
 
-// Renders frames of the loop. Keeps what does not change from frame to frame (the distance of
-// every pixel from the centre, shared among pixels at the same distance) between calls, so a
-// caller rendering a whole loop keeps one renderer. Not for use by two threads at once; it runs
-// up to `threadCount` threads of its own while it renders.
+// Lets a pixel be shaded in integers. A channel is trunc(byte + offset); with offset = n + f, n
+// whole and 0 <= f < 1, the sum is (byte + n) + f exactly, and it truncates to byte + n unless it
+// rounds up, which needs 1 − f within half a unit in the last place of the sum (at most 2^-45
+// below 512; larger sums give 255 anyway). Sets `whole` to trunc(offset + 512) − 512: that is
+// floor(offset) unless offset + 512 rounds up, which happens for every f at least as close to 1,
+// and then `whole` is one more and the fraction offset − whole negative. So: true when every
+// channel of the pixel is byte + whole clamped to 0..255 (ShadeWhole), false when it needs
+// ShadeBounded. For offsets within ±256.
+inline bool SplitOffset(double offset, int32_t &whole) {
+    whole = static_cast<int32_t>(offset + 512.0) - 512;
+    return offset - whole >= 0.0;
+}
+
+inline uint8_t ShadeWhole(uint8_t byte, int32_t whole) {
+    const int32_t value = byte + whole;
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// Renders frames of the loop. Keeps what does not change from frame to frame (every pixel's
+// distance from the centre, shared among pixels at the same distance, and the direction of its
+// push) between calls, so a caller rendering a whole loop keeps one renderer. Not for use by two
+// threads at once. With a threadCount above 1 it keeps threadCount − 1 helper threads, which
+// wait between frames and end with the renderer.
 class RippleRenderer {
 public:
     explicit RippleRenderer(int threadCount = 2);
+    ~RippleRenderer();
+    RippleRenderer(const RippleRenderer &) = delete;
+    RippleRenderer &operator=(const RippleRenderer &) = delete;
 
     // Draws frame `k` (0 .. frameCount − 1) of `source` into `destination`, overwriting every
     // pixel and leaving row padding alone. False, with the destination untouched, when a
     // setting the renderer reads is out of range, the pictures differ in size, are empty,
-    // larger than kMaxRippleSide, share memory, or memory runs out.
+    // larger than kMaxRippleSide or 2 GB, share memory, or memory runs out.
     bool Render(const WaveSettings &settings, const PixelView &destination, const ConstPixelView &source, int k);
 
 private:
     struct Frame;
-    struct Scratch { // one row's worth of intermediate values, per thread
-        std::vector<double> wave, below, offset; // offset: one per byte of the row
-        std::vector<int32_t> fromX, fromY;
-        std::vector<uint8_t> pixels;
+    class Helpers;
+    struct Scratch { // one row's intermediate values, per thread
+        std::vector<double> wave, below, offset, careful;
+        std::vector<int32_t> from, whole;
     };
     void Prepare(int32_t width, int32_t height, int32_t cx, int32_t cy);
     void FillWaves(size_t begin, size_t end, double phase, double halfLength);
@@ -97,14 +121,15 @@ private:
     template <typename Work> void Share(size_t count, size_t minimumPerThread, const Work &work);
 
     int threadCount_;
+    std::unique_ptr<Helpers> helpers_; // started with the first frame that is worth sharing
     int32_t width_ = 0, height_ = 0, cx_ = -1, cy_ = -1;
-    int32_t quadrantWidth_ = 0;
-    // For every (|x − cx|, |y − cy|): the number of its distance among the distinct ones.
-    std::vector<uint32_t> ring_;
-    std::vector<double> radius_; // the distinct distances, ascending
+    std::vector<double> radius_; // the distinct distances from the centre, ascending
     std::vector<double> wave_;   // this frame's wave value at each of them
-    // For every (|x − cx|, |y − cy|): |x − cx| / r and |y − cy| / r, the steps of a push along the
-    // radius (0 at the centre, which is never pushed). They hold for every frame.
+    // Per row distance |y − cy| (the rows above and below the centre share) and column x, all of
+    // which hold for every frame: the number of the pixel's distance among the distinct ones, and
+    // the steps of a push along the radius, (x − cx) / r and |y − cy| / r (0 at the centre, which
+    // is never pushed).
+    std::vector<uint32_t> ring_;
     std::vector<double> across_, up_;
     std::vector<Scratch> scratch_;
 };
@@ -113,6 +138,6 @@ private:
 bool RenderRippleFrame(const WaveSettings &settings, const PixelView &destination, const ConstPixelView &source,
                        int k);
 
-} // namespace ripple
+} // namespace vm::ripple
 
 #endif

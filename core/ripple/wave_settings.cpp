@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ripple {
+namespace vm::ripple {
 
 void SetFrameCount(WaveSettings &settings, int frameCount) {
     settings.frameCount = std::clamp(frameCount, WaveSettings::kMinFrameCount, WaveSettings::kMaxFrameCount);
@@ -33,4 +33,4 @@ bool IsValid(const WaveSettings &s) {
            s.speed >= W::kMinSpeed && s.speed <= W::kMaxSpeed && s.loopPause == 0;
 }
 
-} // namespace ripple
+} // namespace vm::ripple

@@ -2,7 +2,7 @@
 #ifndef VELLUMORA_CORE_RIPPLE_WAVE_SETTINGS_H
 #define VELLUMORA_CORE_RIPPLE_WAVE_SETTINGS_H
 
-namespace ripple {
+namespace vm::ripple {
 
 enum LightDirection : int {
     kLightVertical = 0,   // from the pixel one row lower on the screen
@@ -41,6 +41,6 @@ int FrameDelay(const WaveSettings &settings);
 // True when every field is in its range (with its step) and frameTime matches frameCount.
 bool IsValid(const WaveSettings &settings);
 
-} // namespace ripple
+} // namespace vm::ripple
 
 #endif

@@ -8,10 +8,10 @@
 
 #include "ripple/ripple.h"
 
-namespace ripple_test {
+namespace vm::ripple_test {
 
-inline void ReferenceRippleFrame(const ripple::WaveSettings &settings, const ripple::PixelView &destination,
-                                 const ripple::ConstPixelView &source, int k) {
+inline void ReferenceRippleFrame(const vm::ripple::WaveSettings &settings, const vm::ripple::PixelView &destination,
+                                 const vm::ripple::ConstPixelView &source, int k) {
     const int W = destination.width, H = destination.height;
     const double sx = W / 1000.0;
     const double sy = H / 1000.0;
@@ -68,6 +68,6 @@ inline void ReferenceRippleFrame(const ripple::WaveSettings &settings, const rip
     }
 }
 
-} // namespace ripple_test
+} // namespace vm::ripple_test
 
 #endif

@@ -1,5 +1,6 @@
 #include "ripple/ripple.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 
 #include "ripple_reference.h"
 
-namespace ripple {
+namespace vm::ripple {
 namespace {
 
 constexpr uint8_t kPadding = 0xA5; // row padding, which nobody may write
@@ -86,6 +87,8 @@ protected:
     }
     RippleRenderer renderer_;
 };
+
+void PrintTo(Engine engine, std::ostream *os) { *os << (engine == Engine::kProduct ? "product" : "reference"); }
 
 INSTANTIATE_TEST_SUITE_P(Ripple, EveryEngine, ::testing::Values(Engine::kProduct, Engine::kReference),
                          [](const auto &info) { return info.param == Engine::kProduct ? "Product" : "Reference"; });
@@ -238,6 +241,43 @@ TEST(Ripple, SlopeOfExactlyOneAndAHalfIsAFullHighlight) {
     EXPECT_EQ(ShadeChannel(100, 0.99), 100);
 }
 
+// Shading in integers must give exactly the bytes of the double-precision sum. The offsets just
+// below a whole number, where byte + offset rounds up, are the ones it must turn away.
+TEST(Ripple, ShadingInIntegersMatchesTheDoubleSum) {
+    std::vector<double> offsets;
+    for (int k = -20; k <= 256; ++k) {
+        offsets.push_back(k);
+        double below = k, above = k;
+        for (int i = 0; i < 4; ++i) {
+            below = std::nextafter(below, -1000.0), above = std::nextafter(above, 1000.0);
+            offsets.insert(offsets.end(), {below, above});
+        }
+        for (double gap : {0x1p-52, 0x1p-46, 0x1p-45, 0x1p-44, 0x1p-43, 0x1p-30, 0.25, 0.5})
+            offsets.insert(offsets.end(), {k - gap, k + gap});
+    }
+    uint32_t state = 99;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        offsets.push_back(-20.0 + 276.0 * (state / 4294967296.0));
+    }
+    size_t careful = 0;
+    for (double offset : offsets) {
+        int32_t whole;
+        if (!SplitOffset(offset, whole)) {
+            ++careful;
+            continue;
+        }
+        for (int byte = 0; byte < 256; ++byte)
+            ASSERT_EQ(ShadeWhole(static_cast<uint8_t>(byte), whole), ShadeBounded(static_cast<uint8_t>(byte), offset))
+                << "byte " << byte << " offset " << offset;
+    }
+    int32_t whole;
+    EXPECT_EQ(ShadeBounded(100, 2 - 0x1p-50), 102); // rounds up, though floor(offset) is 1
+    EXPECT_FALSE(SplitOffset(2 - 0x1p-50, whole));
+    EXPECT_TRUE(SplitOffset(256.0, whole) && ShadeWhole(0, whole) == 255);
+    EXPECT_LT(careful, offsets.size() / 10);
+}
+
 TEST(Ripple, RejectsBadInputAndLeavesTheDestinationAlone) {
     struct Case {
         const char *what;
@@ -344,4 +384,4 @@ TEST(Ripple, FastRendererMatchesTheLiteralFormulas) {
 }
 
 } // namespace
-} // namespace ripple
+} // namespace vm::ripple

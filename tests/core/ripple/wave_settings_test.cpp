@@ -3,7 +3,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace ripple {
+namespace vm::ripple {
 namespace {
 
 TEST(WaveSettings, StartsWithTheInitialValues) {
@@ -94,4 +94,4 @@ TEST(WaveSettings, IsValidRejectsEachFieldOutsideItsRange) {
 }
 
 } // namespace
-} // namespace ripple
+} // namespace vm::ripple
