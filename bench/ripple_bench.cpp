@@ -19,42 +19,44 @@ constexpr int kWidth = 1024, kHeight = 768, kFrames = 23;
 struct Pictures {
     std::vector<uint8_t> source, destination;
     vm::ripple::WaveSettings settings;
-    Pictures()
-        : source(static_cast<size_t>(vm::ripple::PaddedStride(kWidth)) * kHeight),
-          destination(source.size()) {
+    Pictures() : source(static_cast<size_t>(vm::ripple::PaddedStride(kWidth)) * kHeight), destination(source.size()) {
         uint32_t state = 12345;
-        for (uint8_t &byte : source) {
+        for (uint8_t& byte : source) {
             state ^= state << 13, state ^= state >> 17, state ^= state << 5;
             byte = static_cast<uint8_t>(state >> 24);
         }
         vm::ripple::SetFrameCount(settings, kFrames);
     }
-    vm::ripple::PixelView Destination() { return {kWidth, kHeight, vm::ripple::PaddedStride(kWidth), destination.data()}; }
+    vm::ripple::PixelView Destination() {
+        return {kWidth, kHeight, vm::ripple::PaddedStride(kWidth), destination.data()};
+    }
     vm::ripple::ConstPixelView Source() const {
         return {kWidth, kHeight, vm::ripple::PaddedStride(kWidth), source.data()};
     }
 };
 
-Pictures &Shared() {
+Pictures& Shared() {
     static Pictures pictures;
     return pictures;
 }
 
-void LoopReference(benchmark::State &state) {
-    Pictures &p = Shared();
+void LoopReference(benchmark::State& state) {
+    Pictures& p = Shared();
     for (auto _ : state) {
-        for (int k = 0; k < kFrames; ++k) vm::ripple_test::ReferenceRippleFrame(p.settings, p.Destination(), p.Source(), k);
+        for (int k = 0; k < kFrames; ++k)
+            vm::ripple_test::ReferenceRippleFrame(p.settings, p.Destination(), p.Source(), k);
         benchmark::DoNotOptimize(p.destination.data());
     }
 }
 
 // A new renderer per loop, as for each movie built, so its preparation is part of the time.
-void LoopProduct(benchmark::State &state) {
-    Pictures &p = Shared();
+void LoopProduct(benchmark::State& state) {
+    Pictures& p = Shared();
     for (auto _ : state) {
         vm::ripple::RippleRenderer renderer(static_cast<int>(state.range(0)));
         for (int k = 0; k < kFrames; ++k)
-            if (!renderer.Render(p.settings, p.Destination(), p.Source(), k)) state.SkipWithError("render failed");
+            if (!renderer.Render(p.settings, p.Destination(), p.Source(), k))
+                state.SkipWithError("render failed");
         benchmark::DoNotOptimize(p.destination.data());
     }
 }
@@ -64,33 +66,35 @@ BENCHMARK(LoopProduct)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMil
 
 // Collects each run's wall time per loop to print the ratios after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+   public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs)
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                 seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
         auto reference = std::find_if(seconds_.begin(), seconds_.end(),
-                                      [](const auto &entry) { return entry.first.rfind("LoopReference", 0) == 0; });
-        if (reference == seconds_.end()) return;
-        for (const auto &entry : seconds_)
+                                      [](const auto& entry) { return entry.first.rfind("LoopReference", 0) == 0; });
+        if (reference == seconds_.end())
+            return;
+        for (const auto& entry : seconds_)
             if (entry.first != reference->first)
                 std::printf("%s: %.2fx faster than the literal formulas\n", entry.first.c_str(),
                             reference->second / entry.second);
     }
 
-private:
+   private:
     std::map<std::string, double> seconds_;
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

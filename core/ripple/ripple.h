@@ -21,22 +21,24 @@ struct PixelView {
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-    uint8_t *rows = nullptr;
+    uint8_t* rows = nullptr;
 };
 
 struct ConstPixelView {
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-    const uint8_t *rows = nullptr;
+    const uint8_t* rows = nullptr;
 
     ConstPixelView() = default;
-    ConstPixelView(int32_t w, int32_t h, int32_t s, const uint8_t *r) : width(w), height(h), stride(s), rows(r) {}
-    ConstPixelView(const PixelView &v) : width(v.width), height(v.height), stride(v.stride), rows(v.rows) {}
+    ConstPixelView(int32_t w, int32_t h, int32_t s, const uint8_t* r) : width(w), height(h), stride(s), rows(r) {}
+    ConstPixelView(const PixelView& v) : width(v.width), height(v.height), stride(v.stride), rows(v.rows) {}
 };
 
 // Bytes per row of a picture `width` pixels wide: three per pixel, padded to a multiple of 4.
-constexpr int32_t PaddedStride(int32_t width) { return (3 * width + 3) / 4 * 4; }
+constexpr int32_t PaddedStride(int32_t width) {
+    return (3 * width + 3) / 4 * 4;
+}
 
 // The largest width or height the renderer takes; squared distances then still fit an int.
 constexpr int32_t kMaxRippleSide = 32767;
@@ -50,7 +52,7 @@ constexpr double kPhaseStep = static_cast<double>(6.28f);
 // neighbours'. The offset always stays above −lighting.
 inline double SlopeOffset(double s, double sn, double slopeUnit, double lighting) {
     const double v = std::fabs(1.5 - (s - sn) / slopeUnit);
-    return lighting * (1 / v) - lighting; // IEEE: 1 / 0 is +infinity
+    return lighting * (1 / v) - lighting;  // IEEE: 1 / 0 is +infinity
 }
 
 // The same for any lighting: lighting 0 never changes brightness, not even at a slope of 1.5.
@@ -60,7 +62,9 @@ inline double BrightnessOffset(double s, double sn, double slopeUnit, int lighti
 
 // An offset beyond ±256 drives every channel to 0 or 255 just as that bound does, and the bound
 // keeps the sums within the integer range.
-inline double BoundedOffset(double offset) { return std::min(std::max(offset, -256.0), 256.0); }
+inline double BoundedOffset(double offset) {
+    return std::min(std::max(offset, -256.0), 256.0);
+}
 
 // One channel with an offset within ±256 added, truncated toward zero and clamped to 0..255.
 inline uint8_t ShadeBounded(uint8_t byte, double offset) {
@@ -69,7 +73,9 @@ inline uint8_t ShadeBounded(uint8_t byte, double offset) {
 }
 
 // One channel with any offset added, truncated toward zero and clamped to 0..255.
-inline uint8_t ShadeChannel(uint8_t byte, double offset) { return ShadeBounded(byte, BoundedOffset(offset)); }
+inline uint8_t ShadeChannel(uint8_t byte, double offset) {
+    return ShadeBounded(byte, BoundedOffset(offset));
+}
 
 // Lets a pixel be shaded in integers. A channel is trunc(byte + offset); with offset = n + f, n
 // whole and 0 <= f < 1, the sum is (byte + n) + f exactly, and it truncates to byte + n unless it
@@ -79,7 +85,7 @@ inline uint8_t ShadeChannel(uint8_t byte, double offset) { return ShadeBounded(b
 // and then `whole` is one more and the fraction offset − whole negative. So: true when every
 // channel of the pixel is byte + whole clamped to 0..255 (ShadeWhole), false when it needs
 // ShadeBounded. For offsets within ±256.
-inline bool SplitOffset(double offset, int32_t &whole) {
+inline bool SplitOffset(double offset, int32_t& whole) {
     whole = static_cast<int32_t>(offset + 512.0) - 512;
     return offset - whole >= 0.0;
 }
@@ -95,36 +101,37 @@ inline uint8_t ShadeWhole(uint8_t byte, int32_t whole) {
 // threads at once. With a threadCount above 1 it keeps threadCount − 1 helper threads, which
 // wait between frames and end with the renderer.
 class RippleRenderer {
-public:
+   public:
     explicit RippleRenderer(int threadCount = 2);
     ~RippleRenderer();
-    RippleRenderer(const RippleRenderer &) = delete;
-    RippleRenderer &operator=(const RippleRenderer &) = delete;
+    RippleRenderer(const RippleRenderer&) = delete;
+    RippleRenderer& operator=(const RippleRenderer&) = delete;
 
     // Draws frame `k` (0 .. frameCount − 1) of `source` into `destination`, overwriting every
     // pixel and leaving row padding alone. False, with the destination untouched, when a
     // setting the renderer reads is out of range, the pictures differ in size, are empty,
     // larger than kMaxRippleSide or 2 GB, share memory, or memory runs out.
-    bool Render(const WaveSettings &settings, const PixelView &destination, const ConstPixelView &source, int k);
+    bool Render(const WaveSettings& settings, const PixelView& destination, const ConstPixelView& source, int k);
 
-private:
+   private:
     struct Frame;
     class Helpers;
-    struct Scratch { // one row's intermediate values, per thread
+    struct Scratch {  // one row's intermediate values, per thread
         std::vector<double> wave, below, offset, careful;
         std::vector<int32_t> from, whole;
     };
     void Prepare(int32_t width, int32_t height, int32_t cx, int32_t cy);
     void FillWaves(size_t begin, size_t end, double phase, double halfLength);
-    void WaveRow(int32_t y, double *wave) const;
-    void RenderRows(const Frame &frame, int32_t y0, int32_t y1, Scratch &scratch) const;
-    template <typename Work> void Share(size_t count, size_t minimumPerThread, const Work &work);
+    void WaveRow(int32_t y, double* wave) const;
+    void RenderRows(const Frame& frame, int32_t y0, int32_t y1, Scratch& scratch) const;
+    template <typename Work>
+    void Share(size_t count, size_t minimumPerThread, const Work& work);
 
     int threadCount_;
-    std::unique_ptr<Helpers> helpers_; // started with the first frame that is worth sharing
+    std::unique_ptr<Helpers> helpers_;  // started with the first frame that is worth sharing
     int32_t width_ = 0, height_ = 0, cx_ = -1, cy_ = -1;
-    std::vector<double> radius_; // the distinct distances from the centre, ascending
-    std::vector<double> wave_;   // this frame's wave value at each of them
+    std::vector<double> radius_;  // the distinct distances from the centre, ascending
+    std::vector<double> wave_;    // this frame's wave value at each of them
     // Per row distance |y − cy| (the rows above and below the centre share) and column x, all of
     // which hold for every frame: the number of the pixel's distance among the distinct ones, and
     // the steps of a push along the radius, (x − cx) / r and |y − cy| / r (0 at the centre, which
@@ -135,9 +142,8 @@ private:
 };
 
 // One frame with a renderer of its own; for callers that render a single frame.
-bool RenderRippleFrame(const WaveSettings &settings, const PixelView &destination, const ConstPixelView &source,
-                       int k);
+bool RenderRippleFrame(const WaveSettings& settings, const PixelView& destination, const ConstPixelView& source, int k);
 
-} // namespace vm::ripple
+}  // namespace vm::ripple
 
 #endif

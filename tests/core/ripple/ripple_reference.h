@@ -10,8 +10,10 @@
 
 namespace vm::ripple_test {
 
-inline void ReferenceRippleFrame(const vm::ripple::WaveSettings &settings, const vm::ripple::PixelView &destination,
-                                 const vm::ripple::ConstPixelView &source, int k) {
+inline void ReferenceRippleFrame(const vm::ripple::WaveSettings& settings,
+                                 const vm::ripple::PixelView& destination,
+                                 const vm::ripple::ConstPixelView& source,
+                                 int k) {
     const int W = destination.width, H = destination.height;
     const double sx = W / 1000.0;
     const double sy = H / 1000.0;
@@ -37,10 +39,22 @@ inline void ReferenceRippleFrame(const vm::ripple::WaveSettings &settings, const
 
             int nx = x, ny = y;
             switch (settings.lightDirection) {
-            case 0: nx = x;                    ny = std::max(y - 1, 0); break;
-            case 1: nx = std::max(x - 1, 0);   ny = y;                  break;
-            case 2: nx = std::min(x + 1, W - 1); ny = std::max(y - 1, 0); break;
-            case 3: nx = std::max(x - 1, 0);   ny = std::max(y - 1, 0); break;
+                case 0:
+                    nx = x;
+                    ny = std::max(y - 1, 0);
+                    break;
+                case 1:
+                    nx = std::max(x - 1, 0);
+                    ny = y;
+                    break;
+                case 2:
+                    nx = std::min(x + 1, W - 1);
+                    ny = std::max(y - 1, 0);
+                    break;
+                case 3:
+                    nx = std::max(x - 1, 0);
+                    ny = std::max(y - 1, 0);
+                    break;
             }
             const int nsquares = (nx - cx) * (nx - cx) + (ny - cy) * (ny - cy);
             const double sn = std::sin((std::sqrt(static_cast<double>(nsquares)) - P) / (L / 2));
@@ -49,12 +63,12 @@ inline void ReferenceRippleFrame(const vm::ripple::WaveSettings &settings, const
             const double v = std::fabs(1.5 - t);
             const double lighting = settings.lighting;
 
-            const uint8_t *in = source.rows + static_cast<ptrdiff_t>(fromY) * source.stride + 3 * fromX;
-            uint8_t *out = destination.rows + static_cast<ptrdiff_t>(y) * destination.stride + 3 * x;
+            const uint8_t* in = source.rows + static_cast<ptrdiff_t>(fromY) * source.stride + 3 * fromX;
+            uint8_t* out = destination.rows + static_cast<ptrdiff_t>(y) * destination.stride + 3 * x;
             for (int c = 0; c < 3; ++c) {
                 int value;
                 if (settings.lighting == 0) {
-                    value = in[c]; // no light, no highlight: even where the slope is exactly 1.5
+                    value = in[c];  // no light, no highlight: even where the slope is exactly 1.5
                 } else if (v == 0) {
                     value = 255;
                 } else {
@@ -68,6 +82,6 @@ inline void ReferenceRippleFrame(const vm::ripple::WaveSettings &settings, const
     }
 }
 
-} // namespace vm::ripple_test
+}  // namespace vm::ripple_test
 
 #endif

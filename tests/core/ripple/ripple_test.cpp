@@ -1,9 +1,9 @@
 #include "ripple/ripple.h"
 
+#include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <gtest/gtest.h>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -14,25 +14,29 @@
 namespace vm::ripple {
 namespace {
 
-constexpr uint8_t kPadding = 0xA5; // row padding, which nobody may write
+constexpr uint8_t kPadding = 0xA5;  // row padding, which nobody may write
 
 struct Picture {
     int32_t width, height, stride;
     std::vector<uint8_t> bytes;
 
     Picture(int32_t w, int32_t h, int32_t rowBytes = 0)
-        : width(w), height(h), stride(rowBytes ? rowBytes : PaddedStride(w)),
+        : width(w),
+          height(h),
+          stride(rowBytes ? rowBytes : PaddedStride(w)),
           bytes(static_cast<size_t>(stride) * h, kPadding) {}
     PixelView View() { return {width, height, stride, bytes.data()}; }
-    uint8_t *At(int x, int y) { return &bytes[static_cast<size_t>(y) * stride + 3 * x]; }
+    uint8_t* At(int x, int y) { return &bytes[static_cast<size_t>(y) * stride + 3 * x]; }
     void Fill(uint8_t blue, uint8_t green, uint8_t red) {
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) At(x, y)[0] = blue, At(x, y)[1] = green, At(x, y)[2] = red;
+            for (int x = 0; x < width; ++x)
+                At(x, y)[0] = blue, At(x, y)[1] = green, At(x, y)[2] = red;
     }
     bool PaddingIntact() const {
         for (int y = 0; y < height; ++y)
             for (int i = 3 * width; i < stride; ++i)
-                if (bytes[static_cast<size_t>(y) * stride + i] != kPadding) return false;
+                if (bytes[static_cast<size_t>(y) * stride + i] != kPadding)
+                    return false;
         return true;
     }
 };
@@ -59,13 +63,13 @@ Picture PositionCoded(int32_t w, int32_t h) {
     return p;
 }
 
-void Decode(const uint8_t *pixel, int &x, int &y) {
+void Decode(const uint8_t* pixel, int& x, int& y) {
     x = pixel[0] | (pixel[2] & 15) << 8;
     y = pixel[1] | (pixel[2] >> 4) << 8;
 }
 
-WaveSettings Settings(int frameCount, int waveLength, int amplitude, int lighting, int direction, int centreX,
-                      int centreY) {
+WaveSettings
+Settings(int frameCount, int waveLength, int amplitude, int lighting, int direction, int centreX, int centreY) {
     WaveSettings s;
     SetFrameCount(s, frameCount);
     s.waveLength = waveLength, s.amplitude = amplitude, s.lighting = lighting, s.lightDirection = direction;
@@ -78,8 +82,8 @@ WaveSettings Settings(int frameCount, int waveLength, int amplitude, int lightin
 enum class Engine { kProduct, kReference };
 
 class EveryEngine : public ::testing::TestWithParam<Engine> {
-protected:
-    void Render(const WaveSettings &s, Picture &destination, Picture &source, int k) {
+   protected:
+    void Render(const WaveSettings& s, Picture& destination, Picture& source, int k) {
         if (GetParam() == Engine::kProduct)
             ASSERT_TRUE(renderer_.Render(s, destination.View(), source.View(), k));
         else
@@ -88,10 +92,14 @@ protected:
     RippleRenderer renderer_;
 };
 
-void PrintTo(Engine engine, std::ostream *os) { *os << (engine == Engine::kProduct ? "product" : "reference"); }
+void PrintTo(Engine engine, std::ostream* os) {
+    *os << (engine == Engine::kProduct ? "product" : "reference");
+}
 
-INSTANTIATE_TEST_SUITE_P(Ripple, EveryEngine, ::testing::Values(Engine::kProduct, Engine::kReference),
-                         [](const auto &info) { return info.param == Engine::kProduct ? "Product" : "Reference"; });
+INSTANTIATE_TEST_SUITE_P(Ripple,
+                         EveryEngine,
+                         ::testing::Values(Engine::kProduct, Engine::kReference),
+                         [](const auto& info) { return info.param == Engine::kProduct ? "Product" : "Reference"; });
 
 // Hand-worked pixels of a 400 × 300 picture with the initial settings; the centre lies at column
 // 40, row 270 counted from the bottom. A marker pixel (100, 120, 140) in a grey picture must show
@@ -101,18 +109,18 @@ TEST_P(EveryEngine, WorkedExamples) {
         int k, fromX, fromY, toX, toY, blue;
     };
     const Case cases[] = {
-        {0, 62, 270, 52, 270, 98},  // r = 12, pushed 10 columns outward, offset −1.93
-        {1, 40, 277, 40, 282, 112}, // phase 15.072: pushed 5 rows inward, offset +12.83
-        {0, 0, 270, 1, 270, 97},    // pushed 2 columns out of the left edge: repeats column 0
-        {0, 75, 299, 70, 299, 102}, // pushed (5, 5) out of the top row: stays on it
+        {0, 62, 270, 52, 270, 98},   // r = 12, pushed 10 columns outward, offset −1.93
+        {1, 40, 277, 40, 282, 112},  // phase 15.072: pushed 5 rows inward, offset +12.83
+        {0, 0, 270, 1, 270, 97},     // pushed 2 columns out of the left edge: repeats column 0
+        {0, 75, 299, 70, 299, 102},  // pushed (5, 5) out of the top row: stays on it
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Picture source(400, 300), destination(400, 300);
         source.Fill(50, 50, 50);
-        uint8_t *marker = source.At(c.fromX, c.fromY);
+        uint8_t* marker = source.At(c.fromX, c.fromY);
         marker[0] = 100, marker[1] = 120, marker[2] = 140;
         Render(WaveSettings(), destination, source, c.k);
-        const uint8_t *out = destination.At(c.toX, c.toY);
+        const uint8_t* out = destination.At(c.toX, c.toY);
         EXPECT_EQ(out[0], c.blue) << "frame " << c.k << " at " << c.toX << "," << c.toY;
         EXPECT_EQ(out[1], c.blue + 20);
         EXPECT_EQ(out[2], c.blue + 40);
@@ -123,7 +131,7 @@ TEST_P(EveryEngine, NoAmplitudeAndNoLightingCopiesThePicture) {
     struct Case {
         int w, h, centreX, centreY, k;
     };
-    for (const Case &c : {Case{1, 1, 0, 0, 0}, Case{5, 3, 999, 999, 2}, Case{33, 17, 300, 700, 4}}) {
+    for (const Case& c : {Case{1, 1, 0, 0, 0}, Case{5, 3, 999, 999, 2}, Case{33, 17, 300, 700, 4}}) {
         Picture source = Noise(c.w, c.h, 7), destination(c.w, c.h);
         Render(Settings(5, 5, 0, 0, kLightBias, c.centreX, c.centreY), destination, source, c.k);
         EXPECT_EQ(destination.bytes, source.bytes) << c.w << "x" << c.h;
@@ -137,7 +145,7 @@ TEST_P(EveryEngine, WithoutLightPixelsOnlyMoveAlongTheirRadius) {
     struct Case {
         int w, h, centreX, centreY;
     };
-    for (const Case &c : {Case{64, 48, 500, 500}, Case{64, 48, 0, 0}, Case{31, 50, 999, 999}}) {
+    for (const Case& c : {Case{64, 48, 500, 500}, Case{64, 48, 0, 0}, Case{31, 50, 999, 999}}) {
         const WaveSettings s = Settings(7, 105, 100, 0, kLightVertical, c.centreX, c.centreY);
         const int cx = static_cast<int>(c.centreX * (c.w / 1000.0)), cy = static_cast<int>(c.centreY * (c.h / 1000.0));
         const double reach = s.amplitude * (c.w / 1000.0);
@@ -174,7 +182,7 @@ TEST_P(EveryEngine, ChannelsClampAt0And255) {
         Render(Settings(3, 15, 0, 20, kLightBackBias, 400, 600), destination, source, k);
         for (int y = 0; y < 90; ++y)
             for (int x = 0; x < 120; ++x) {
-                const uint8_t *p = destination.At(x, y);
+                const uint8_t* p = destination.At(x, y);
                 ASSERT_TRUE(p[0] <= p[1] && p[1] <= p[2]) << x << "," << y;
                 if (p[1] <= 124) {
                     ASSERT_EQ(p[0], 0) << x << "," << y;
@@ -190,19 +198,21 @@ TEST_P(EveryEngine, ChannelsClampAt0And255) {
     EXPECT_GT(highlighted, 100);
 }
 
-Picture Transposed(Picture &p) {
+Picture Transposed(Picture& p) {
     Picture t(p.height, p.width);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            for (int c = 0; c < 3; ++c) t.At(y, x)[c] = p.At(x, y)[c];
+            for (int c = 0; c < 3; ++c)
+                t.At(y, x)[c] = p.At(x, y)[c];
     return t;
 }
 
-Picture Mirrored(Picture &p) {
+Picture Mirrored(Picture& p) {
     Picture m(p.width, p.height);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            for (int c = 0; c < 3; ++c) m.At(p.width - 1 - x, y)[c] = p.At(x, y)[c];
+            for (int c = 0; c < 3; ++c)
+                m.At(p.width - 1 - x, y)[c] = p.At(x, y)[c];
     return m;
 }
 
@@ -226,15 +236,16 @@ TEST_P(EveryEngine, LightDirectionsAreTransposesAndMirrorsOfEachOther) {
     EXPECT_EQ(Mirrored(fromLeftBelow).bytes, lit[kLightBias].bytes);
 
     for (int a = 0; a < 4; ++a)
-        for (int b = a + 1; b < 4; ++b) EXPECT_NE(lit[a].bytes, lit[b].bytes) << a << " and " << b;
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_NE(lit[a].bytes, lit[b].bytes) << a << " and " << b;
 }
 
 TEST(Ripple, SlopeOfExactlyOneAndAHalfIsAFullHighlight) {
     // (0.75 − (−0.75)) / 1.0 is exactly 1.5, a division by zero in the offset.
     EXPECT_EQ(BrightnessOffset(0.75, -0.75, 1.0, 6), std::numeric_limits<double>::infinity());
     EXPECT_EQ(ShadeChannel(0, BrightnessOffset(0.75, -0.75, 1.0, 6)), 255);
-    EXPECT_EQ(BrightnessOffset(0.75, -0.75, 1.0, 0), 0.0); // no light: no highlight either
-    EXPECT_NEAR(BrightnessOffset(0.4, 0.4, 0.1, 6), -2.0, 1e-12); // flat water: darker by lighting / 3
+    EXPECT_EQ(BrightnessOffset(0.75, -0.75, 1.0, 0), 0.0);         // no light: no highlight either
+    EXPECT_NEAR(BrightnessOffset(0.4, 0.4, 0.1, 6), -2.0, 1e-12);  // flat water: darker by lighting / 3
     EXPECT_EQ(ShadeChannel(200, 1e300), 255);
     EXPECT_EQ(ShadeChannel(10, -10.5), 0);
     EXPECT_EQ(ShadeChannel(100, -0.5), 99);
@@ -272,7 +283,7 @@ TEST(Ripple, ShadingInIntegersMatchesTheDoubleSum) {
                 << "byte " << byte << " offset " << offset;
     }
     int32_t whole;
-    EXPECT_EQ(ShadeBounded(100, 2 - 0x1p-50), 102); // rounds up, though floor(offset) is 1
+    EXPECT_EQ(ShadeBounded(100, 2 - 0x1p-50), 102);  // rounds up, though floor(offset) is 1
     EXPECT_FALSE(SplitOffset(2 - 0x1p-50, whole));
     EXPECT_TRUE(SplitOffset(256.0, whole) && ShadeWhole(0, whole) == 255);
     EXPECT_LT(careful, offsets.size() / 10);
@@ -280,29 +291,29 @@ TEST(Ripple, ShadingInIntegersMatchesTheDoubleSum) {
 
 TEST(Ripple, RejectsBadInputAndLeavesTheDestinationAlone) {
     struct Case {
-        const char *what;
-        std::function<void(WaveSettings &, PixelView &, PixelView &, int &)> spoil;
+        const char* what;
+        std::function<void(WaveSettings&, PixelView&, PixelView&, int&)> spoil;
     };
     const Case cases[] = {
-        {"narrower destination", [](auto &, auto &d, auto &, auto &) { d.width -= 1; }},
-        {"shorter source", [](auto &, auto &, auto &s, auto &) { s.height -= 1; }},
-        {"no source pixels", [](auto &, auto &, auto &s, auto &) { s.rows = nullptr; }},
-        {"empty", [](auto &, auto &d, auto &s, auto &) { d.width = s.width = 0; }},
-        {"negative height", [](auto &, auto &d, auto &s, auto &) { d.height = s.height = -3; }},
-        {"rows overlap", [](auto &, auto &d, auto &s, auto &) { d.stride = s.stride = 3 * s.width - 1; }},
-        {"too large", [](auto &, auto &d, auto &s, auto &) { d.width = s.width = kMaxRippleSide + 1; }},
-        {"in place", [](auto &, auto &d, auto &s, auto &) { s.rows = d.rows; }},
-        {"overlapping", [](auto &, auto &d, auto &s, auto &) { s.rows = d.rows + d.stride; }},
-        {"frame past the loop", [](auto &w, auto &, auto &, auto &k) { k = w.frameCount; }},
-        {"negative frame", [](auto &, auto &, auto &, auto &k) { k = -1; }},
-        {"no frames", [](auto &w, auto &, auto &, auto &k) { w.frameCount = 0, k = 0; }},
-        {"no wave length", [](auto &w, auto &, auto &, auto &) { w.waveLength = 0; }},
-        {"amplitude", [](auto &w, auto &, auto &, auto &) { w.amplitude = 101; }},
-        {"negative lighting", [](auto &w, auto &, auto &, auto &) { w.lighting = -1; }},
-        {"light direction", [](auto &w, auto &, auto &, auto &) { w.lightDirection = 4; }},
-        {"centre", [](auto &w, auto &, auto &, auto &) { w.centreX = 1000; }},
+        {"narrower destination", [](auto&, auto& d, auto&, auto&) { d.width -= 1; }},
+        {"shorter source", [](auto&, auto&, auto& s, auto&) { s.height -= 1; }},
+        {"no source pixels", [](auto&, auto&, auto& s, auto&) { s.rows = nullptr; }},
+        {"empty", [](auto&, auto& d, auto& s, auto&) { d.width = s.width = 0; }},
+        {"negative height", [](auto&, auto& d, auto& s, auto&) { d.height = s.height = -3; }},
+        {"rows overlap", [](auto&, auto& d, auto& s, auto&) { d.stride = s.stride = 3 * s.width - 1; }},
+        {"too large", [](auto&, auto& d, auto& s, auto&) { d.width = s.width = kMaxRippleSide + 1; }},
+        {"in place", [](auto&, auto& d, auto& s, auto&) { s.rows = d.rows; }},
+        {"overlapping", [](auto&, auto& d, auto& s, auto&) { s.rows = d.rows + d.stride; }},
+        {"frame past the loop", [](auto& w, auto&, auto&, auto& k) { k = w.frameCount; }},
+        {"negative frame", [](auto&, auto&, auto&, auto& k) { k = -1; }},
+        {"no frames", [](auto& w, auto&, auto&, auto& k) { w.frameCount = 0, k = 0; }},
+        {"no wave length", [](auto& w, auto&, auto&, auto&) { w.waveLength = 0; }},
+        {"amplitude", [](auto& w, auto&, auto&, auto&) { w.amplitude = 101; }},
+        {"negative lighting", [](auto& w, auto&, auto&, auto&) { w.lighting = -1; }},
+        {"light direction", [](auto& w, auto&, auto&, auto&) { w.lightDirection = 4; }},
+        {"centre", [](auto& w, auto&, auto&, auto&) { w.centreX = 1000; }},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Picture both(40, 60), source = Noise(40, 30, 5);
         both.Fill(9, 9, 9);
         const std::vector<uint8_t> before = both.bytes;
@@ -331,7 +342,8 @@ TEST(Ripple, FastRendererMatchesTheLiteralFormulas) {
     std::vector<Case> cases;
     auto all = [](int n) {
         std::vector<int> frames(n);
-        for (int k = 0; k < n; ++k) frames[k] = k;
+        for (int k = 0; k < n; ++k)
+            frames[k] = k;
         return frames;
     };
     for (int direction = 0; direction < 4; ++direction) {
@@ -340,14 +352,14 @@ TEST(Ripple, FastRendererMatchesTheLiteralFormulas) {
         cases.push_back({400, 300, initial, all(5)});
     }
     const int tiny[][2] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {3, 5}, {5, 3}, {7, 7}};
-    for (const auto &size : tiny) {
+    for (const auto& size : tiny) {
         cases.push_back({size[0], size[1], WaveSettings(), all(5)});
         cases.push_back({size[0], size[1], Settings(3, 5, 100, 20, kLightBias, 999, 0), all(3)});
     }
     const int centres[][2] = {{0, 0}, {999, 999}, {500, 500}, {999, 0}, {0, 999}};
     int direction = 0;
     for (int w = 97; w <= 100; ++w)
-        for (const auto &c : centres)
+        for (const auto& c : centres)
             cases.push_back({w, 61, Settings(23, 5, 100, 20, direction++ % 4, c[0], c[1]), {0, 11, 22}});
     cases.push_back({150, 100, Settings(9, 105, 0, 20, kLightHorizontal, 250, 750), {0, 4, 8}});
     cases.push_back({150, 100, Settings(9, 5, 100, 0, kLightBackBias, 750, 250), {0, 4, 8}});
@@ -359,14 +371,15 @@ TEST(Ripple, FastRendererMatchesTheLiteralFormulas) {
 
     RippleRenderer shared, single(1), three(3);
     long compared = 0, differing = 0, offByOne = 0;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Picture source = Noise(c.w, c.h, c.w * 31 + c.h, PaddedStride(c.w) + c.extraStride);
         for (int k : c.frames) {
             Picture expected(c.w, c.h, source.stride), actual = expected;
             ripple_test::ReferenceRippleFrame(c.settings, expected.View(), source.View(), k);
-            std::vector<RippleRenderer *> renderers{&shared};
-            if (c.w * c.h >= 50000) renderers.insert(renderers.end(), {&single, &three});
-            for (RippleRenderer *renderer : renderers) {
+            std::vector<RippleRenderer*> renderers{&shared};
+            if (c.w * c.h >= 50000)
+                renderers.insert(renderers.end(), {&single, &three});
+            for (RippleRenderer* renderer : renderers) {
                 ASSERT_TRUE(renderer->Render(c.settings, actual.View(), source.View(), k));
                 for (size_t i = 0; i < expected.bytes.size(); ++i) {
                     const int gap = std::abs(expected.bytes[i] - actual.bytes[i]);
@@ -378,10 +391,10 @@ TEST(Ripple, FastRendererMatchesTheLiteralFormulas) {
             }
         }
     }
-    std::cout << "compared " << compared << " bytes over " << cases.size() << " cases: " << differing
-              << " differ, " << offByOne << " of them by one\n";
+    std::cout << "compared " << compared << " bytes over " << cases.size() << " cases: " << differing << " differ, "
+              << offByOne << " of them by one\n";
     EXPECT_EQ(differing, 0);
 }
 
-} // namespace
-} // namespace vm::ripple
+}  // namespace
+}  // namespace vm::ripple

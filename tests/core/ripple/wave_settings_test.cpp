@@ -1,7 +1,7 @@
 #include "ripple/wave_settings.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace vm::ripple {
 namespace {
@@ -32,7 +32,7 @@ TEST(WaveSettings, FrameTimeFollowsTheFrameCount) {
     }
     // Out-of-range counts never leave a frame time the count does not explain.
     const int clamped[][2] = {{-4, 3}, {0, 3}, {2, 3}, {24, 23}, {1000, 23}};
-    for (const auto &c : clamped) {
+    for (const auto& c : clamped) {
         SetFrameCount(s, c[0]);
         EXPECT_EQ(s.frameCount, c[1]) << c[0];
         EXPECT_EQ(s.frameTime, 1000 / c[1]) << c[0];
@@ -46,10 +46,10 @@ TEST(WaveSettings, FrameDelayIsTheFrameTimeDividedBySpeedTruncated) {
         int delay;
     };
     const Case cases[] = {
-        {5, 1.0, 200}, {23, 2.1, 20}, {3, 0.1, 3330}, {7, 1.5, 94}, {23, 1.0, 43},
-        {5, 0.0, 2000}, {5, -1.0, 2000}, {5, 9.0, 95}, // outside the range: its nearest end
+        {5, 1.0, 200}, {23, 2.1, 20},  {3, 0.1, 3330},  {7, 1.5, 94},
+        {23, 1.0, 43}, {5, 0.0, 2000}, {5, -1.0, 2000}, {5, 9.0, 95},  // outside the range: its nearest end
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         WaveSettings s;
         SetFrameCount(s, c.frameCount);
         s.speed = c.speed;
@@ -58,30 +58,30 @@ TEST(WaveSettings, FrameDelayIsTheFrameTimeDividedBySpeedTruncated) {
 }
 
 TEST(WaveSettings, IsValidRejectsEachFieldOutsideItsRange) {
-    const std::function<void(WaveSettings &)> faults[] = {
-        [](WaveSettings &s) { s.frameCount = 2, s.frameTime = 500; },
-        [](WaveSettings &s) { s.frameCount = 24, s.frameTime = 41; },
-        [](WaveSettings &s) { s.frameTime = 199; },
-        [](WaveSettings &s) { s.waveLength = 0; },
-        [](WaveSettings &s) { s.waveLength = 110; },
-        [](WaveSettings &s) { s.waveLength = 31; },
-        [](WaveSettings &s) { s.amplitude = -5; },
-        [](WaveSettings &s) { s.amplitude = 105; },
-        [](WaveSettings &s) { s.amplitude = 33; },
-        [](WaveSettings &s) { s.lighting = -1; },
-        [](WaveSettings &s) { s.lighting = 21; },
-        [](WaveSettings &s) { s.lightDirection = -1; },
-        [](WaveSettings &s) { s.lightDirection = 4; },
-        [](WaveSettings &s) { s.centreX = -1; },
-        [](WaveSettings &s) { s.centreX = 1000; },
-        [](WaveSettings &s) { s.centreY = -1; },
-        [](WaveSettings &s) { s.centreY = 1000; },
-        [](WaveSettings &s) { s.speed = 0.05; },
-        [](WaveSettings &s) { s.speed = 2.2; },
-        [](WaveSettings &s) { s.loopPause = 100; },
+    const std::function<void(WaveSettings&)> faults[] = {
+        [](WaveSettings& s) { s.frameCount = 2, s.frameTime = 500; },
+        [](WaveSettings& s) { s.frameCount = 24, s.frameTime = 41; },
+        [](WaveSettings& s) { s.frameTime = 199; },
+        [](WaveSettings& s) { s.waveLength = 0; },
+        [](WaveSettings& s) { s.waveLength = 110; },
+        [](WaveSettings& s) { s.waveLength = 31; },
+        [](WaveSettings& s) { s.amplitude = -5; },
+        [](WaveSettings& s) { s.amplitude = 105; },
+        [](WaveSettings& s) { s.amplitude = 33; },
+        [](WaveSettings& s) { s.lighting = -1; },
+        [](WaveSettings& s) { s.lighting = 21; },
+        [](WaveSettings& s) { s.lightDirection = -1; },
+        [](WaveSettings& s) { s.lightDirection = 4; },
+        [](WaveSettings& s) { s.centreX = -1; },
+        [](WaveSettings& s) { s.centreX = 1000; },
+        [](WaveSettings& s) { s.centreY = -1; },
+        [](WaveSettings& s) { s.centreY = 1000; },
+        [](WaveSettings& s) { s.speed = 0.05; },
+        [](WaveSettings& s) { s.speed = 2.2; },
+        [](WaveSettings& s) { s.loopPause = 100; },
     };
     int i = 0;
-    for (const auto &fault : faults) {
+    for (const auto& fault : faults) {
         WaveSettings s;
         fault(s);
         EXPECT_FALSE(IsValid(s)) << "fault " << i++;
@@ -93,5 +93,5 @@ TEST(WaveSettings, IsValidRejectsEachFieldOutsideItsRange) {
     EXPECT_TRUE(IsValid(ends));
 }
 
-} // namespace
-} // namespace vm::ripple
+}  // namespace
+}  // namespace vm::ripple
