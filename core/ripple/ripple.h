@@ -99,7 +99,8 @@ inline uint8_t ShadeWhole(uint8_t byte, int32_t whole) {
 // distance from the centre, shared among pixels at the same distance, and the direction of its
 // push) between calls, so a caller rendering a whole loop keeps one renderer. Not for use by two
 // threads at once. With a threadCount above 1 it keeps threadCount − 1 helper threads, which
-// wait between frames and end with the renderer.
+// wait between frames and end with the renderer: so never make one a static object in a DLL,
+// whose destructor would wait for threads under the loader lock.
 class RippleRenderer {
    public:
     explicit RippleRenderer(int threadCount = 2);
