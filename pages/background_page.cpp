@@ -1,15 +1,133 @@
 // Background Image page: the picture the postcard is made from, and the output size.
 #include "page_navigation.h"
+
+#include <commdlg.h>
+#include <stdio.h>
+
+#include "layout/output_size.h"
+#include "page_geometry.h"
 #include "pages.h"
+#include "picture_kind.h"
 #include "shell/host.h"
+#include "shell/main_window.h"
 #include "velmo_ids.h"
 
 namespace {
 
-void OnCommand(HWND page, int id) {
+// The size buttons in the order the page scans them, matching layout::OutputChoice.
+const int kSizeButtons[layout::kOutputChoices] = {IDC_SIZE_320,  IDC_SIZE_400,  IDC_SIZE_640,
+                                                  IDC_SIZE_800,  IDC_SIZE_1024, IDC_SIZE_ACTUAL};
+
+// Process-wide: survives leaving and re-entering the page.
+char pictureFileName[MAX_PATH] = "";
+layout::OutputChoice rememberedChoice = layout::k640x480;
+HWND pictureWindow = nullptr;
+bool loadedOnce = false;  // set by each load; tells initialisation whether its text change loaded
+
+void ShowSizeButtons(HWND page, bool show) {
+    ShowWindow(GetDlgItem(page, IDC_SIZE_LABEL), show ? SW_SHOW : SW_HIDE);
+    for (int id : kSizeButtons) ShowWindow(GetDlgItem(page, id), show ? SW_SHOW : SW_HIDE);
+}
+
+void ReleasePicture() {
+    if (pictureWindow) DestroyWindow(pictureWindow);
+    pictureWindow = nullptr;
+    if (hostContext->background) FreeBMP(hostContext->background);
+    hostContext->background = nullptr;
+}
+
+BMP *LoadPictureOfKind(PictureKind kind, const char *path) {
+    return kind == PictureKind::kBmp ? LoadBMP(path) : LoadJPEG(path);
+}
+
+void OfferSizes(HWND page, layout::Size picture) {
+    char actual[64];
+    snprintf(actual, sizeof actual, "Actual size (%dx%d)", picture.width, picture.height);
+    SetDlgItemTextA(page, IDC_SIZE_ACTUAL, actual);
+    for (int id : kSizeButtons) CheckDlgButton(page, id, BST_UNCHECKED);
+    for (int choice = layout::k320x240; choice < layout::kActualSize; ++choice) {
+        EnableWindow(GetDlgItem(page, kSizeButtons[choice]), layout::IsOffered(layout::OutputChoice(choice), picture));
+    }
+    CheckDlgButton(page, kSizeButtons[layout::InitialChoice(rememberedChoice, picture)], BST_CHECKED);
+}
+
+void CreatePictureWindow(HWND page, layout::Size picture) {
+    RECT at = FittedRectInFrame(picture, ControlFrame(page, IDC_PREVIEW_FRAME));
+    pictureWindow = CreateWindowExA(WS_EX_STATICEDGE, kPictureWindowClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP,
+                                    at.left, at.top, at.right - at.left, at.bottom - at.top, page, nullptr,
+                                    programInstance, nullptr);
+}
+
+// Runs on every change of the path's text, also while the user types it.
+void LoadPicture(HWND page) {
+    loadedOnce = true;
+    GetDlgItemTextA(page, IDC_PICTURE_PATH, pictureFileName, sizeof pictureFileName);
+    PictureKind kind = DetectPictureKind(pictureFileName);
+    ReleasePicture();
+    if (kind == PictureKind::kNone) {
+        ShowSizeButtons(page, false);
+    } else if (!(hostContext->background = LoadPictureOfKind(kind, pictureFileName))) {
+        MessageBoxA(page, "Unknown image format", "Error", MB_OK);
+    } else {
+        layout::Size size = PictureSize(hostContext->background);
+        OfferSizes(page, size);
+        CreatePictureWindow(page, size);
+        ShowSizeButtons(page, true);
+    }
+    EnableWindow(GetDlgItem(page, IDC_NEXT), hostContext->background != nullptr);
+    InvalidateRect(page, nullptr, TRUE);
+}
+
+void OnInitDialog(HWND page) {
+    SendDlgItemMessageA(page, IDC_PICTURE_PATH, EM_LIMITTEXT, MAX_PATH - 1, 0);
+    loadedOnce = false;
+    SetDlgItemTextA(page, IDC_PICTURE_PATH, pictureFileName);
+    if (!loadedOnce) LoadPicture(page);  // an edit box may stay silent when its text does not change
+}
+
+void Browse(HWND page) {
+    char path[MAX_PATH] = "";
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = page;
+    dialog.lpstrFilter = "Image Files (*.bmp;*.jpg;*.jpeg;*.jpe)\0*.bmp;*.jpg;*.jpeg;*.jpe\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = sizeof path;
+    dialog.Flags = OFN_READONLY;
+    if (GetOpenFileNameA(&dialog)) {
+        lstrcpynA(pictureFileName, path, sizeof pictureFileName);
+        SetDlgItemTextA(page, IDC_PICTURE_PATH, pictureFileName);
+    }
+    SetFocus(GetDlgItem(page, IDC_BROWSE));
+}
+
+// Stores the movie size of the first checked size button, and remembers that button.
+void ApplySizeChoice(HWND page) {
+    if (!hostContext->background) return;
+    for (int choice = 0; choice < layout::kOutputChoices; ++choice) {
+        if (IsDlgButtonChecked(page, kSizeButtons[choice]) != BST_CHECKED) continue;
+        rememberedChoice = layout::OutputChoice(choice);
+        layout::Size movie = layout::MovieSize(rememberedChoice, PictureSize(hostContext->background));
+        hostContext->movieSize[0] = movie.width;
+        hostContext->movieSize[1] = movie.height;
+        return;
+    }
+}
+
+void OnCommand(HWND page, int id, int code) {
     switch (id) {
-        case IDC_BACK:
+        case IDC_PICTURE_PATH:
+            if (code == EN_CHANGE) LoadPicture(page);
+            break;
+        case IDC_BROWSE:
+            Browse(page);
+            break;
         case IDC_NEXT:
+            ApplySizeChoice(page);
+            LeavePage(page, WM_WIZARD_NEXT);
+            break;
+        case IDC_BACK:
         case IDC_CANCEL:
             LeavePage(page, NavigationMessage(id));
             break;
@@ -36,10 +154,14 @@ void PaintPicture(HWND window) {
 INT_PTR CALLBACK BackgroundPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
+            OnInitDialog(page);
             return TRUE;
         case WM_COMMAND:
-            OnCommand(page, LOWORD(wParam));
+            OnCommand(page, LOWORD(wParam), HIWORD(wParam));
             return TRUE;
+        case WM_DESTROY:
+            pictureWindow = nullptr;  // destroyed with the page; never touch its handle again
+            return FALSE;
     }
     return FALSE;
 }

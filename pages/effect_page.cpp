@@ -1,6 +1,10 @@
 // Video Effect page: the list of effects and their live preview.
 #include "page_navigation.h"
+
+#include "effect_preview.h"
+#include "page_geometry.h"
 #include "pages.h"
+#include "shell/main_window.h"
 #include "shell/host.h"
 #include "shell/page_table.h"
 #include "shell/plugin_loader.h"
@@ -12,6 +16,12 @@ const UINT_PTR kStartTimer = 1;
 
 int selectedIndex = -1;   // into pluginList; survives the page
 bool pageActive = false;  // commands are ignored outside the visit
+PreviewJob previewJob;    // the preview thread's record
+
+// One visit's preview: the window, the still picture at its size, and the DrawDib handle.
+HWND previewWindow = nullptr;
+BMP *previewPicture = nullptr;
+HDRAWDIB drawDib = nullptr;
 
 // The last plug-in that asks to be preselected, else the first.
 int DefaultSelection() {
@@ -29,15 +39,46 @@ void FillEffectList(HWND page) {
     }
 }
 
-void ShowSelection(HWND page) {
+// Shows the selected effect and makes its page the one after this. Done at once on opening too,
+// so a Next pressed before the first preview has started still leads to the chosen effect's page.
+void ApplySelection(HWND page) {
+    PluginDescriptor *descriptor = pluginList[selectedIndex].descriptor;
     SendDlgItemMessageA(page, IDC_EFFECT_LIST, CB_SETCURSEL, selectedIndex, 0);
-    SetDlgItemTextA(page, IDC_EFFECT_DESCRIPTION, pluginList[selectedIndex].descriptor->description);
+    SetDlgItemTextA(page, IDC_EFFECT_DESCRIPTION, descriptor->description);
+    SetPluginPage(pluginList[selectedIndex].module, descriptor->pageDialogId, descriptor->pageDialogProc);
+    hostContext->plugin = descriptor;
+}
+
+void CreatePreview(HWND page) {
+    if (!hostContext->background) return;
+    RECT at = FittedRectInFrame(PictureSize(hostContext->background), ControlFrame(page, IDC_PREVIEW_FRAME));
+    previewWindow = CreateWindowExA(WS_EX_STATICEDGE, kPreviewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP,
+                                    at.left, at.top, at.right - at.left, at.bottom - at.top, page, nullptr,
+                                    programInstance, nullptr);
+    ShowWindow(previewWindow, SW_SHOW);
+    UpdateWindow(previewWindow);
+    RECT client;
+    GetClientRect(previewWindow, &client);
+    previewPicture = ResizeBMP(hostContext->background, client.right, client.bottom);
+    drawDib = DrawDibOpen();
+    previewJob.previewWindow = previewWindow;
+    previewJob.drawDib = drawDib;
+}
+
+void ReleasePreview() {
+    if (drawDib) DrawDibClose(drawDib);
+    drawDib = nullptr;
+    if (previewPicture) FreeBMP(previewPicture);
+    previewPicture = nullptr;
+    if (previewWindow) DestroyWindow(previewWindow);
+    previewWindow = nullptr;
 }
 
 void OnInitDialog(HWND page) {
     FillEffectList(page);
     if (selectedIndex == -1) selectedIndex = DefaultSelection();
-    ShowSelection(page);
+    ApplySelection(page);
+    CreatePreview(page);
     pageActive = true;
     // The first selection runs once the page is on screen, by the same road as a user's choice.
     SetTimer(page, kStartTimer, 1, nullptr);
@@ -49,18 +90,31 @@ void OnTimer(HWND page) {
 }
 
 void OnSelectionChange(HWND page) {
+    StopEffectPreview(&previewJob, pluginList[selectedIndex].descriptor);
     int index = (int)SendDlgItemMessageA(page, IDC_EFFECT_LIST, CB_GETCURSEL, 0, 0);
-    if (index < 0 || index >= pluginCount) return;
-    selectedIndex = index;
-    PluginDescriptor *descriptor = pluginList[index].descriptor;
-    SetDlgItemTextA(page, IDC_EFFECT_DESCRIPTION, descriptor->description);
-    SetPluginPage(pluginList[index].module, descriptor->pageDialogId, descriptor->pageDialogProc);
-    hostContext->plugin = descriptor;
+    if (index >= 0 && index < pluginCount) selectedIndex = index;
+    ApplySelection(page);
+    if (previewWindow) InvalidateRect(previewWindow, nullptr, FALSE);
+    StartEffectPreview(&previewJob, pluginList[selectedIndex].descriptor, previewPicture, page,
+                       GetDlgItem(page, IDC_PROGRESS));
 }
 
 void Leave(HWND page, UINT message) {
+    StopEffectPreview(&previewJob, pluginList[selectedIndex].descriptor);
+    ReleasePreview();
     pageActive = false;
     LeavePage(page, message);
+}
+
+void PaintPreview(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (previewPicture && drawDib) {
+        int width = previewPicture->header->biWidth, height = previewPicture->header->biHeight;
+        DrawDibDraw(drawDib, dc, 0, 0, width, height, previewPicture->header, previewPicture->pixels, 0, 0, width,
+                    height, 0);
+    }
+    EndPaint(window, &paint);
 }
 
 void OnCommand(HWND page, int id, int code) {
@@ -95,5 +149,9 @@ INT_PTR CALLBACK EffectPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) 
 }
 
 LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PaintPreview(window);
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -1,16 +1,98 @@
 // Postcard page: build the movie, then view, save or send it.
 #include "page_navigation.h"
+
+#include <stdio.h>
+
+#include <string>
+
+#include "page_geometry.h"
 #include "pages.h"
+#include "postcard_actions.h"
+#include "shell/host.h"
 #include "velmo_ids.h"
 
 namespace {
 
+// Process-wide, but each visit starts afresh: leaving the page ends the build and forgets the copy.
+HANDLE buildThread = nullptr;
+BuildJob buildJob;
+BMP *moviePicture = nullptr;
+std::string savedPath;  // where the user saved a copy during this visit, or ""
+
+void StartBuild(HWND page, HWND progressBar) {
+    if (buildThread) return;  // one build per visit
+    layout::Size box = {hostContext->movieSize[0], hostContext->movieSize[1]};
+    layout::Size fitted = layout::FitInBox(PictureSize(hostContext->background), box);
+    moviePicture = ResizeBMP(hostContext->background, fitted.width, fitted.height);
+    if (!moviePicture) {
+        MessageBoxA(page, "There is not enough memory to build a postcard of this size.", "Error", MB_OK | MB_ICONERROR);
+        EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
+        return;
+    }
+    buildJob.pageWindow = page;
+    buildJob.progressBar = progressBar;
+    buildJob.cancel = 0;
+    buildJob.picture = moviePicture;
+    buildThread = CreateThread(nullptr, 0, hostContext->plugin->buildMovie, &buildJob, 0, nullptr);
+}
+
+void StopBuild() {
+    buildJob.cancel = 1;
+    if (!buildThread) return;
+    DWORD code;
+    while (GetExitCodeThread(buildThread, &code) && code == STILL_ACTIVE) Sleep(1);
+    CloseHandle(buildThread);
+    buildThread = nullptr;
+    FreeBMP(moviePicture);
+    moviePicture = nullptr;
+}
+
+void OnBuildDone(HWND page) {
+    HANDLE file = CreateFileA(TemporaryMoviePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD size = file == INVALID_HANDLE_VALUE ? INVALID_FILE_SIZE : GetFileSize(file, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (size == INVALID_FILE_SIZE) {
+        // The effect said it was done but left no movie: nothing to view, save or send.
+        SetDlgItemTextA(page, IDC_BUILD_STATUS, "The postcard could not be written.");
+        return;
+    }
+    char text[64];
+    snprintf(text, sizeof text, "Done! File size: %dK", (int)(size / 1024));
+    SetDlgItemTextA(page, IDC_BUILD_STATUS, text);
+    for (int id : {IDC_VIEW, IDC_SAVE, IDC_SEND}) EnableWindow(GetDlgItem(page, id), TRUE);
+}
+
+void OnSave(HWND page) {
+    std::string path = SavePostcard(page);
+    if (!path.empty()) savedPath = path;
+}
+
+void Leave(HWND page, UINT message) {
+    savedPath.clear();
+    StopBuild();
+    LeavePage(page, message);
+}
+
 void OnCommand(HWND page, int id) {
     switch (id) {
+        case IDC_BUILD:
+            EnableWindow(GetDlgItem(page, IDC_BUILD), FALSE);
+            StartBuild(page, GetDlgItem(page, IDC_PROGRESS));
+            break;
+        case IDC_VIEW:
+            ViewPostcard(page);
+            break;
+        case IDC_SAVE:
+            OnSave(page);
+            break;
+        case IDC_SEND:
+            SendPostcard(page, savedPath.empty() ? TemporaryMoviePath() : savedPath);
+            break;
         case IDC_BACK:
         case IDC_MORE:
         case IDC_CANCEL:
-            LeavePage(page, NavigationMessage(id));
+            Leave(page, NavigationMessage(id));
             break;
     }
 }
@@ -21,6 +103,9 @@ INT_PTR CALLBACK PostcardPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
     switch (message) {
         case WM_INITDIALOG:
             EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
+            return TRUE;
+        case WM_BUILD_DONE:
+            OnBuildDone(page);
             return TRUE;
         case WM_COMMAND:
             OnCommand(page, LOWORD(wParam));

@@ -2,6 +2,9 @@
 // page navigation, all through the real velmo.exe.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "picture_fixtures.h"
 #include "velmo_ids.h"
 #include "wizard_driver.h"
 
@@ -15,7 +18,17 @@ const char kWelcome[] = "Welcome to the Vellumora";
 ProgramDir WithProbe(const char *name) {
     ProgramDir dir = ProgramDir::Fresh(name);
     dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
+    dir.WriteFile("picture.bmp", driver::Bmp24(400, 300));
     return dir;
+}
+
+// Next on every page from Welcome up to the page titled `last`, choosing the picture on the way.
+void WalkTo(const Wizard &wizard, const ProgramDir &dir, const std::vector<std::string> &titles) {
+    for (const std::string &title : titles) {
+        ASSERT_TRUE(wizard.WaitForPage(title)) << title << " (on screen: " << wizard.PageTitle() << ")";
+        if (title == "Background Image") ASSERT_TRUE(wizard.ChoosePicture(dir.path() + "picture.bmp"));
+        ASSERT_TRUE(wizard.Click(IDC_NEXT)) << title;
+    }
 }
 
 TEST(Startup, SecondInstanceExitsAndLeavesTheFirstAlone) {
@@ -150,6 +163,7 @@ TEST(Navigation, ClosingTheMainWindowEndsOnAnyPage) {
     ASSERT_TRUE(wizard.WaitForPage(kWelcome));
     ASSERT_TRUE(wizard.Click(IDC_NEXT));
     ASSERT_TRUE(wizard.WaitForPage("Background Image"));
+    ASSERT_TRUE(wizard.ChoosePicture(dir.path() + "picture.bmp"));
     PostMessageA(wizard.MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(wizard.WaitForExit(), 0u);
 }
@@ -157,11 +171,8 @@ TEST(Navigation, ClosingTheMainWindowEndsOnAnyPage) {
 TEST(Navigation, WalksEveryPageForwardAndBack) {
     ProgramDir dir = WithProbe("walk");
     Wizard wizard(dir);
-    const char *forward[] = {kWelcome, "Background Image", "Video Effect", "Probe probe_plugin", "Postcard"};
-    for (const char *title : forward) {
-        ASSERT_TRUE(wizard.WaitForPage(title)) << title << " (on screen: " << wizard.PageTitle() << ")";
-        if (std::string(title) != "Postcard") ASSERT_TRUE(wizard.Click(IDC_NEXT)) << title;
-    }
+    WalkTo(wizard, dir, {kWelcome, "Background Image", "Video Effect", "Probe probe_plugin"});
+    ASSERT_TRUE(wizard.WaitForPage("Postcard"));
     ASSERT_TRUE(wizard.Click(IDC_BACK));
     ASSERT_TRUE(wizard.WaitForPage("Probe probe_plugin"));
     ASSERT_TRUE(wizard.Click(IDC_BACK));
@@ -178,13 +189,12 @@ TEST(Navigation, WalksEveryPageForwardAndBack) {
 TEST(Navigation, PostcardMoreLeadsToBackgroundImageAndQuitEnds) {
     ProgramDir dir = WithProbe("more_quit");
     Wizard wizard(dir);
-    for (const char *title : {kWelcome, "Background Image", "Video Effect", "Probe probe_plugin"}) {
-        ASSERT_TRUE(wizard.WaitForPage(title)) << title;
-        ASSERT_TRUE(wizard.Click(IDC_NEXT)) << title;
-    }
+    WalkTo(wizard, dir, {kWelcome, "Background Image", "Video Effect", "Probe probe_plugin"});
     ASSERT_TRUE(wizard.WaitForPage("Postcard"));
     ASSERT_TRUE(wizard.Click(IDC_MORE));
     ASSERT_TRUE(wizard.WaitForPage("Background Image"));
+    EXPECT_EQ(wizard.Text(IDC_PICTURE_PATH), dir.path() + "picture.bmp") << "the previous picture is kept";
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard.IsEnabled(IDC_NEXT); }));
     ASSERT_TRUE(wizard.Click(IDC_NEXT));
     ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
     ASSERT_TRUE(wizard.Click(IDC_NEXT));
@@ -195,20 +205,19 @@ TEST(Navigation, PostcardMoreLeadsToBackgroundImageAndQuitEnds) {
     EXPECT_EQ(wizard.WaitForExit(), 0u);
 }
 
-TEST(Effects, PreselectedPluginWinsAndTheSelectionIsKept) {
+TEST(Effects, TheLastPreselectedPluginWins) {
     ProgramDir dir = ProgramDir::Fresh("preselect");
     dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "a_plain.dll");
     dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "b_preselect.dll");
-    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "c_plain.dll");
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "c_preselect.dll");
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "d_plain.dll");
+    dir.WriteFile("picture.bmp", driver::Bmp24(400, 300));
     Wizard wizard(dir);
-    ASSERT_TRUE(wizard.WaitForPage(kWelcome));
-    wizard.Click(IDC_NEXT);
-    ASSERT_TRUE(wizard.WaitForPage("Background Image"));
-    wizard.Click(IDC_NEXT);
+    WalkTo(wizard, dir, {kWelcome, "Background Image"});
     ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
-    EXPECT_EQ(wizard.Text(IDC_EFFECT_LIST), "Probe b_preselect");
+    EXPECT_EQ(wizard.Text(IDC_EFFECT_LIST), "Probe c_preselect");
     wizard.Click(IDC_NEXT);
-    EXPECT_TRUE(wizard.WaitForPage("Probe b_preselect"));
+    EXPECT_TRUE(wizard.WaitForPage("Probe c_preselect"));
     wizard.Click(IDC_CANCEL);
     EXPECT_EQ(wizard.WaitForExit(), 0u);
 }

@@ -1,6 +1,7 @@
 #include "wizard_driver.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <vector>
 
@@ -77,6 +78,30 @@ bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
         if ((int)(GetTickCount() - start) >= timeoutMs) return false;
         Sleep(kPollMs);
     }
+}
+
+std::string TempDirectory() {
+    char path[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof path, path);
+    return path;
+}
+
+const char kVelmoOverrides[] = "Software\\Wine\\AppDefaults\\velmo.exe\\DllOverrides";
+
+ScopedDllOverride::ScopedDllOverride(const char *dll, const char *how) : dll_(dll) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kVelmoOverrides, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)) {
+        return;
+    }
+    RegSetValueExA(key, dll, 0, REG_SZ, reinterpret_cast<const BYTE *>(how), (DWORD)strlen(how) + 1);
+    RegCloseKey(key);
+}
+
+ScopedDllOverride::~ScopedDllOverride() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kVelmoOverrides, 0, KEY_SET_VALUE, &key)) return;
+    RegDeleteValueA(key, dll_.c_str());
+    RegCloseKey(key);
 }
 
 std::string DistDirectory() {
@@ -243,7 +268,12 @@ std::string Wizard::Text(int id) const {
 
 void Wizard::SetText(int id, const std::string &text) const {
     HWND control = Control(id);
-    if (control) SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    // Not a plain send: a change can open a modal box, and the driver must stay free to answer it.
+    DWORD_PTR result = 0;
+    if (control) {
+        SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 1000,
+                            &result);
+    }
 }
 
 bool Wizard::IsEnabled(int id) const {
@@ -269,6 +299,11 @@ bool Wizard::Click(int id) const {
     return true;
 }
 
+bool Wizard::ChoosePicture(const std::string &path) const {
+    SetText(1004, path);  // the picture path box
+    return WaitUntil([&] { return Text(1004) == path && IsEnabled(1002); });
+}
+
 MessageBoxView Wizard::WaitForMessageBox(const std::string &caption, int timeoutMs) const {
     MessageBoxView view;
     WaitUntil(
@@ -284,6 +319,22 @@ MessageBoxView Wizard::WaitForMessageBox(const std::string &caption, int timeout
         view.text = WindowText(GetDlgItem(view.window, 0xFFFF));
     }
     return view;
+}
+
+}  // namespace driver
+
+namespace driver {
+
+bool Wizard::AnswerFileDialog(const std::string &caption, const std::string &path) const {
+    MessageBoxView dialog = WaitForMessageBox(caption);
+    if (!dialog) return false;
+    // The file name box: a combo box (explorer style) or a plain edit box (old style).
+    HWND name = GetDlgItem(dialog.window, 1148);
+    if (!name) name = GetDlgItem(dialog.window, 1152);
+    if (!name) return false;
+    SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    dialog.Press(IDOK);
+    return true;
 }
 
 }  // namespace driver

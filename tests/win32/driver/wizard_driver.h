@@ -24,6 +24,21 @@ const int kTimeoutMs = 20000;
 // Polls `condition` every 20 ms until it holds or `timeoutMs` passes.
 bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = kTimeoutMs);
 
+// The temporary folder the wizard writes its movie to (ends in a backslash).
+std::string TempDirectory();
+
+// While it lives, velmo.exe loads `dll` as `how` says: "native" takes a library from the program
+// directory (such as a test's stand-in), "" disables it. Wine reads this per-program setting when a
+// process starts.
+class ScopedDllOverride {
+  public:
+    ScopedDllOverride(const char *dll, const char *how);
+    ~ScopedDllOverride();
+
+  private:
+    std::string dll_;
+};
+
 // Built artefacts, as Windows paths.
 std::string DistDirectory();          // the program directory as it ships (velmo.exe, image.dll, ...)
 std::string TestPluginPath(const char *name);  // a test plug-in DLL built beside the tests
@@ -91,9 +106,15 @@ class Wizard {
     bool IsChecked(int id) const;
     // Clicks a button as a user would; false (and nothing happens) when it is missing or disabled.
     bool Click(int id) const;
+    // On the Background Image page: enters `path` and waits until the picture is loaded (Next
+    // enabled); false when it does not load.
+    bool ChoosePicture(const std::string &path) const;
 
     // Waits for a top-level dialog of this process captioned `caption` (any caption when empty).
     MessageBoxView WaitForMessageBox(const std::string &caption = "", int timeoutMs = kTimeoutMs) const;
+    // Answers the system's open or save dialog captioned `caption` with `path`; false when no such
+    // dialog appeared.
+    bool AnswerFileDialog(const std::string &caption, const std::string &path) const;
 
   private:
     HANDLE process_ = nullptr;

@@ -1,9 +1,13 @@
 // A test plug-in that reports how the host loaded it. Copies of one build under different file
-// names act as different effects: the title is "Probe <name>", and a name that contains
-// "preselect" asks to be selected first. Its page is a plain page with Back, Next and Cancel.
+// names act as different effects: the title is "Probe <name>", a name that contains "preselect"
+// asks to be selected first, one with "nopreview" has no preview, and one with "cycle" reports a
+// 3-frame cycle. Its page is a plain page with Back, Next and Cancel.
 //
 // InitPlugin writes "<name>.txt" beside the DLL with one "key=value" line per observation, and its
-// page writes "<name>.page.txt" with what the host holds when the page opens.
+// page writes "<name>.page.txt" with what the host holds when the page opens. The preview
+// callbacks of every probe append one line per call to the shared "calls.txt", each starting with
+// the probe's name, so a test sees the order of calls across plug-ins.
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -11,6 +15,8 @@
 
 #include "page_ids.h"
 #include "plugin_contract.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -85,8 +91,76 @@ INT_PTR CALLBACK ProbePageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
     return TRUE;
 }
 
-DWORD WINAPI BuildNothing(LPVOID) {
+// Writes a 2047-byte "vellumora.swf" in five steps, reporting progress like a real effect; a probe
+// whose name has "slowbuild" keeps building until the host cancels. "<name>.build.txt" records the
+// picture it was given and whether it was cancelled.
+DWORD WINAPI ProbeBuild(LPVOID argument) {
+    BuildJob *job = static_cast<BuildJob *>(argument);
+    SIZE size = {0, 0};
+    GetBitmapDimensionEx(job->picture->bitmap, &size);
+    const int steps = 5;
+    if (job->progressBar) PostMessageA(job->progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, steps - 1));
+    bool slow = title.find("slowbuild") != std::string::npos;
+    for (int i = 0; i < steps; ++i) {
+        DWORD start = GetTickCount();
+        while (slow && !job->cancel && GetTickCount() - start < 30000) Sleep(5);
+        if (job->progressBar) PostMessageA(job->progressBar, PBM_SETPOS, i, 0);
+    }
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    FILE *movie = fopen((std::string(temp) + "vellumora.swf").c_str(), "wb");
+    if (movie) {
+        std::string bytes(2047, 'x');
+        fwrite(bytes.data(), 1, bytes.size(), movie);
+        fclose(movie);
+    }
+    FILE *report = fopen((ownPath.substr(0, ownPath.find_last_of('.')) + ".build.txt").c_str(), "wb");
+    if (report) {
+        fprintf(report, "picture=%ldx%ld\nheader=%ldx%ld\ncancel=%d\n", size.cx, size.cy, job->picture->header->biWidth,
+                job->picture->header->biHeight, (int)job->cancel);
+        fclose(report);
+    }
+    if (!job->cancel) PostMessageA(job->pageWindow, WM_BUILD_DONE, 0, 0);
     return 0;
+}
+
+BMP *previewPicture = nullptr;
+
+void LogCall(const char *format, ...) {
+    FILE *file = fopen((ownPath.substr(0, ownPath.find_last_of('\\') + 1) + "calls.txt").c_str(), "ab");
+    if (!file) return;
+    fprintf(file, "%s ", BaseName(ownPath).c_str());
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(file, format, arguments);
+    va_end(arguments);
+    fputc('\n', file);
+    fclose(file);
+}
+
+int __cdecl StartPreview(BMP *picture, int32_t *frameCount, int32_t *frameDelay, int32_t *loopPause,
+                         HWND progressBar, HWND previewWindow, HDRAWDIB) {
+    previewPicture = picture;
+    bool cycle = title.find("cycle") != std::string::npos;
+    *frameCount = cycle ? 3 : 0;
+    if (frameDelay) *frameDelay = 10;
+    *loopPause = cycle ? 300 : 0;
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(previewWindow, &client);
+    LogCall("start %ldx%ld window=%ldx%ld progressVisible=%d thread=%lu", picture->header->biWidth,
+            picture->header->biHeight, client.right, client.bottom, IsWindowVisible(progressBar) ? 1 : 0,
+            GetCurrentThreadId());
+    return 0;
+}
+
+BMP *__cdecl NextPreviewFrame() {
+    LogCall("next %lu %lu", GetCurrentThreadId(), GetTickCount());
+    return previewPicture;
+}
+
+void __cdecl StopPreview() {
+    LogCall("stop thread=%lu", GetCurrentThreadId());
+    previewPicture = nullptr;
 }
 
 }  // namespace
@@ -103,7 +177,12 @@ extern "C" __declspec(dllexport) PluginDescriptor *__cdecl InitPlugin(HostContex
     descriptor->pageDialogId = IDD_PLUGIN_PAGE;
     descriptor->pageDialogProc = ProbePageProc;
     descriptor->preselect = name.find("preselect") != std::string::npos ? 1 : 0;
-    descriptor->buildMovie = BuildNothing;
+    descriptor->buildMovie = ProbeBuild;
+    if (name.find("nopreview") == std::string::npos) {
+        descriptor->startPreview = StartPreview;
+        descriptor->nextPreviewFrame = NextPreviewFrame;
+        descriptor->stopPreview = StopPreview;
+    }
     RegisterCoolCaption(module);
     return descriptor;
 }

@@ -1,0 +1,74 @@
+#include "effect_preview.h"
+
+#include <commctrl.h>
+
+namespace {
+
+HANDLE previewThread = nullptr;  // at most one preview runs at a time
+
+DWORD WINAPI PreviewThread(LPVOID argument) {
+    const PreviewJob *job = static_cast<const PreviewJob *>(argument);
+    HDC dc = GetDC(job->previewWindow);
+    int frame = 0;
+    while (!job->stop) {
+        BMP *picture = job->nextFrame();
+        if (picture) {
+            int width = picture->header->biWidth, height = picture->header->biHeight;
+            DrawDibDraw(job->drawDib, dc, 0, 0, width, height, picture->header, picture->pixels, 0, 0, width, height,
+                        0);
+        }
+        Sleep(job->frameDelay);
+        if (++frame == job->frameCount) {
+            Sleep(job->loopPause);
+            frame = 0;
+        }
+    }
+    ReleaseDC(job->previewWindow, dc);
+    return 0;
+}
+
+RECT WindowRectInParent(HWND window, HWND parent) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+// The progress bar lies along the preview's bottom edge while the plug-in prepares its frames.
+void ShowProgressUnder(HWND progressBar, const RECT &preview) {
+    SendMessageA(progressBar, PBM_SETPOS, 0, 0);
+    MoveWindow(progressBar, preview.left, preview.bottom - 1, preview.right - preview.left, 12, TRUE);
+    ShowWindow(progressBar, SW_SHOW);
+}
+
+void HideProgress(HWND page, HWND progressBar, const RECT &preview) {
+    ShowWindow(progressBar, SW_HIDE);
+    RECT strip = {preview.left, preview.bottom - 1, preview.right, preview.bottom + 11};
+    RedrawWindow(page, &strip, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+}  // namespace
+
+void StartEffectPreview(PreviewJob *job, PluginDescriptor *descriptor, BMP *picture, HWND page, HWND progressBar) {
+    job->stop = 0;
+    // Without a picture there is nothing to animate; the plug-in is never handed a null one.
+    if (!descriptor->startPreview || !picture) return;
+    job->nextFrame = descriptor->nextPreviewFrame;
+    RECT preview = WindowRectInParent(job->previewWindow, page);
+    ShowProgressUnder(progressBar, preview);
+    descriptor->startPreview(picture, &job->frameCount, &job->frameDelay, &job->loopPause, progressBar,
+                             job->previewWindow, job->drawDib);
+    Sleep(30);
+    HideProgress(page, progressBar, preview);
+    previewThread = CreateThread(nullptr, 0, PreviewThread, job, 0, nullptr);
+}
+
+void StopEffectPreview(PreviewJob *job, PluginDescriptor *descriptor) {
+    job->stop = 1;
+    if (!previewThread) return;
+    DWORD code;
+    while (GetExitCodeThread(previewThread, &code) && code == STILL_ACTIVE) Sleep(1);
+    CloseHandle(previewThread);
+    previewThread = nullptr;
+    descriptor->stopPreview();
+}

@@ -1,0 +1,17 @@
+#include "picture_kind.h"
+
+#include <windows.h>
+
+PictureKind DetectPictureKind(const char *path) {
+    unsigned char head[3] = {0, 0, 0};
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD read = 0;
+        ReadFile(file, head, sizeof head, &read, nullptr);
+        CloseHandle(file);
+    }
+    if (head[0] == 'B' && head[1] == 'M') return PictureKind::kBmp;
+    if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return PictureKind::kJpeg;
+    return PictureKind::kNone;
+}

@@ -1,0 +1,227 @@
+// The Background Image page end to end: loading by content, the size buttons, the movie size that
+// Next stores, and what the page remembers between visits.
+#include <gtest/gtest.h>
+
+#include "image.h"
+#include "picture_fixtures.h"
+#include "velmo_ids.h"
+#include "wizard_driver.h"
+
+using driver::ProgramDir;
+using driver::Wizard;
+
+namespace {
+
+const int kSizeButtons[] = {IDC_SIZE_320, IDC_SIZE_400, IDC_SIZE_640, IDC_SIZE_800, IDC_SIZE_1024, IDC_SIZE_ACTUAL};
+
+class BackgroundPageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
+        wizard_.reset(new Wizard(dir_));
+        ASSERT_TRUE(wizard_->WaitForPage("Welcome to the Vellumora"));
+        ASSERT_TRUE(wizard_->Click(IDC_NEXT));
+        ASSERT_TRUE(wizard_->WaitForPage("Background Image"));
+    }
+    void TearDown() override {
+        if (wizard_ && wizard_->IsRunning() && wizard_->Page()) {
+            wizard_->Click(IDC_CANCEL);
+            EXPECT_EQ(wizard_->WaitForExit(), 0u);
+        }
+    }
+
+    std::string Picture(const std::string &name, int width, int height) const {
+        dir_.WriteFile(name, driver::Bmp24(width, height));
+        return dir_.path() + name;
+    }
+    // A JPEG written by the image library from a BMP of that size.
+    std::string Jpeg(const std::string &name, int width, int height) const {
+        std::string bmp = Picture(name + ".src", width, height);
+        BMP *picture = LoadBMP(bmp.c_str());
+        EXPECT_TRUE(picture);
+        EXPECT_TRUE(SaveJPEG(picture, (dir_.path() + name).c_str()));
+        FreeBMP(picture);
+        return dir_.path() + name;
+    }
+
+    void Choose(const std::string &path) const {
+        wizard_->SetText(IDC_PICTURE_PATH, path);
+    }
+    bool SizeButtonsShown() const {
+        for (int id : kSizeButtons) {
+            if (!wizard_->IsVisible(id)) return false;
+        }
+        return wizard_->IsVisible(IDC_SIZE_LABEL);
+    }
+    std::string EnabledPattern() const {
+        std::string pattern;
+        for (int id : kSizeButtons) pattern += wizard_->IsEnabled(id) ? (wizard_->IsChecked(id) ? 'X' : '+') : '-';
+        return pattern;
+    }
+    HWND PictureWindow() const {
+        HWND page = wizard_->Page();
+        return page ? FindWindowExA(page, nullptr, "kardelpicwindowclass", nullptr) : nullptr;
+    }
+    // Next, then the Effect page's Next: the probe's page reports what the host holds.
+    std::string MovieSizeAfterNext() const {
+        EXPECT_TRUE(wizard_->Click(IDC_NEXT));
+        EXPECT_TRUE(wizard_->WaitForPage("Video Effect"));
+        EXPECT_TRUE(wizard_->Click(IDC_NEXT));
+        EXPECT_TRUE(wizard_->WaitForPage("Probe probe_plugin"));
+        std::string report = dir_.ReadFile("Plugins\\probe_plugin.page.txt");
+        size_t at = report.find("movieSize=");
+        return at == std::string::npos ? report : report.substr(at + 10, report.find('\n', at) - at - 10);
+    }
+
+    ProgramDir dir_ = ProgramDir::Fresh(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::unique_ptr<Wizard> wizard_;
+};
+
+TEST_F(BackgroundPageTest, StartsWithNothingChosen) {
+    EXPECT_EQ(wizard_->Text(IDC_PICTURE_PATH), "");
+    EXPECT_FALSE(wizard_->IsEnabled(IDC_NEXT));
+    EXPECT_FALSE(SizeButtonsShown());
+    EXPECT_FALSE(PictureWindow());
+}
+
+TEST_F(BackgroundPageTest, TheContentDecidesTheKindNotTheName) {
+    std::string jpegNamedBmp = Jpeg("photo.bmp", 640, 480);
+    std::string bmpNamedJpg = Picture("drawing.jpg", 400, 300);
+    for (const std::string &path : {jpegNamedBmp, bmpNamedJpg}) {
+        Choose(path);
+        EXPECT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); })) << path;
+        EXPECT_TRUE(SizeButtonsShown()) << path;
+        EXPECT_TRUE(PictureWindow()) << path;
+    }
+    EXPECT_EQ(wizard_->Text(IDC_SIZE_ACTUAL), "Actual size (400x300)");
+}
+
+TEST_F(BackgroundPageTest, SizeButtonsFollowThePicture) {
+    struct Case {
+        int width, height;
+        const char *pattern;  // per button, in scan order: X checked, + enabled, - disabled
+        const char *actual;
+    } cases[] = {
+        {300, 200, "-----X", "Actual size (300x200)"},
+        {1000, 100, "++X+-+", "Actual size (1000x100)"},
+        {800, 800, "++X+++", "Actual size (800x800)"},
+        {320, 100, "X----+", "Actual size (320x100)"},
+    };
+    for (const Case &c : cases) {
+        Choose(Picture("size.bmp", c.width, c.height));
+        ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->Text(IDC_SIZE_ACTUAL) == c.actual; })) << c.actual;
+        EXPECT_EQ(EnabledPattern(), c.pattern) << c.actual;
+        Choose("");
+    }
+}
+
+TEST_F(BackgroundPageTest, PictureWindowIsFittedAndCentredInTheFrame) {
+    Choose(Picture("wide.bmp", 1000, 100));
+    ASSERT_TRUE(driver::WaitUntil([&] { return PictureWindow() != nullptr; }));
+    HWND page = wizard_->Page();
+    RECT frame, picture;
+    GetWindowRect(GetDlgItem(page, IDC_PREVIEW_FRAME), &frame);
+    GetWindowRect(PictureWindow(), &picture);
+    int frameWidth = frame.right - frame.left + 1, frameHeight = frame.bottom - frame.top + 1;
+    int height = (int)(frameWidth / 10.0);
+    EXPECT_EQ(picture.right - picture.left, frameWidth);
+    EXPECT_EQ(picture.bottom - picture.top, height);
+    EXPECT_EQ(picture.left, frame.left);
+    EXPECT_EQ(picture.top, frame.top + (frameHeight - height) / 2);
+    EXPECT_TRUE(GetWindowLongA(PictureWindow(), GWL_EXSTYLE) & WS_EX_STATICEDGE);
+}
+
+TEST_F(BackgroundPageTest, EmptyingThePathFreesThePicture) {
+    Choose(Picture("a.bmp", 640, 480));
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); }));
+    Choose("");
+    EXPECT_TRUE(driver::WaitUntil([&] { return !wizard_->IsEnabled(IDC_NEXT); }));
+    EXPECT_FALSE(PictureWindow());
+    EXPECT_FALSE(SizeButtonsShown());
+}
+
+TEST_F(BackgroundPageTest, MissingOrForeignFilesAreSilent) {
+    dir_.WriteFile("notes.bmp", "just some text");
+    for (const std::string &path : {dir_.path() + "nowhere.bmp", dir_.path() + "notes.bmp"}) {
+        Choose(path);
+        Sleep(300);
+        EXPECT_FALSE(wizard_->WaitForMessageBox("Error", 0)) << path;
+        EXPECT_FALSE(wizard_->IsEnabled(IDC_NEXT)) << path;
+        EXPECT_FALSE(SizeButtonsShown()) << path;
+    }
+}
+
+TEST_F(BackgroundPageTest, DamagedPicturesAreReported) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"damaged.bmp", "BM" + std::string(60, '\x7f')},
+        {"damaged.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(40, '\0')},
+        {"huge.bmp", driver::Bmp24(4, 4).replace(18, 8, std::string("\x56\xA9\x00\x00\x01\x81\x00\x00", 8))},
+    };
+    for (const Case &c : cases) {
+        dir_.WriteFile(c.name, c.bytes);
+        Choose(dir_.path() + c.name);
+        driver::MessageBoxView box = wizard_->WaitForMessageBox("Error");
+        ASSERT_TRUE(box) << c.name;
+        EXPECT_EQ(box.text, "Unknown image format");
+        box.Press(IDOK);
+        EXPECT_TRUE(driver::WaitUntil([&] { return !wizard_->WaitForMessageBox("Error", 0); }));
+        EXPECT_FALSE(wizard_->IsEnabled(IDC_NEXT)) << c.name;
+        EXPECT_FALSE(PictureWindow()) << c.name;
+    }
+}
+
+TEST_F(BackgroundPageTest, NextStoresTheMovieSizeInThePicturesOrientation) {
+    Choose(Picture("portrait.bmp", 500, 700));
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsChecked(IDC_SIZE_640); }));
+    EXPECT_EQ(MovieSizeAfterNext(), "480x640");
+}
+
+TEST_F(BackgroundPageTest, SquarePicturesCountAsPortrait) {
+    Choose(Picture("square.bmp", 800, 800));
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); }));
+    ASSERT_TRUE(wizard_->Click(IDC_SIZE_1024));
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsChecked(IDC_SIZE_1024); }));
+    EXPECT_EQ(MovieSizeAfterNext(), "768x1024");
+}
+
+TEST_F(BackgroundPageTest, SmallPicturesKeepTheirOwnSize) {
+    Choose(Picture("small.bmp", 300, 200));
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsChecked(IDC_SIZE_ACTUAL); }));
+    EXPECT_EQ(MovieSizeAfterNext(), "300x200");
+}
+
+TEST_F(BackgroundPageTest, TheChoiceIsRememberedAcrossVisits) {
+    std::string big = Picture("big.bmp", 1024, 768);
+    Choose(big);
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); }));
+    ASSERT_TRUE(wizard_->Click(IDC_SIZE_1024));
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsChecked(IDC_SIZE_1024); }));
+    EXPECT_EQ(MovieSizeAfterNext(), "1024x768");
+
+    // Back to this page: the same file and choice are there again.
+    ASSERT_TRUE(wizard_->Click(IDC_BACK));
+    ASSERT_TRUE(wizard_->WaitForPage("Video Effect"));
+    ASSERT_TRUE(wizard_->Click(IDC_BACK));
+    ASSERT_TRUE(wizard_->WaitForPage("Background Image"));
+    EXPECT_EQ(wizard_->Text(IDC_PICTURE_PATH), big);
+    EXPECT_TRUE(driver::WaitUntil([&] { return wizard_->IsChecked(IDC_SIZE_1024); }));
+    EXPECT_TRUE(PictureWindow());
+
+    // A smaller picture cannot keep 1024 x 768: 320 x 240 is checked, not the next smaller size.
+    Choose(Picture("mid.bmp", 700, 500));
+    EXPECT_TRUE(driver::WaitUntil([&] { return wizard_->IsChecked(IDC_SIZE_320); }));
+    EXPECT_FALSE(wizard_->IsEnabled(IDC_SIZE_1024));
+}
+
+TEST_F(BackgroundPageTest, BrowseFillsThePathFromTheOpenDialog) {
+    std::string path = Picture("browsed.bmp", 640, 480);
+    ASSERT_TRUE(wizard_->Click(IDC_BROWSE));
+    ASSERT_TRUE(wizard_->AnswerFileDialog("Open", path));
+    EXPECT_TRUE(driver::WaitUntil([&] { return wizard_->Text(IDC_PICTURE_PATH) == path; }));
+    EXPECT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); }));
+}
+
+}  // namespace

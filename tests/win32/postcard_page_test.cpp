@@ -1,0 +1,202 @@
+// The Postcard page end to end with a probe effect: building once per visit, the "Done!" text,
+// View's page, Save with its overwrite question, Send through Simple MAPI, and leaving mid-build.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <stdio.h>
+
+#include "picture_fixtures.h"
+#include "velmo_ids.h"
+#include "wizard_driver.h"
+
+using driver::ProgramDir;
+using driver::Wizard;
+
+namespace {
+
+class PostcardPageTest : public ::testing::Test {
+  protected:
+    // Starts the wizard with the probe effect under `plugin` and walks to the Postcard page with a
+    // picture of `width` x `height` and the size button `sizeButton`.
+    void WalkToPostcard(const std::string &plugin, int width, int height, int sizeButton) {
+        dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), plugin + ".dll");
+        dir_.WriteFile("picture.bmp", driver::Bmp24(width, height));
+        DeleteFileA(driver::TempDirectory().append("vellumora.swf").c_str());
+        wizard_.reset(new Wizard(dir_));
+        ASSERT_TRUE(wizard_->WaitForPage("Welcome to the Vellumora"));
+        ASSERT_TRUE(wizard_->Click(IDC_NEXT));
+        ASSERT_TRUE(wizard_->WaitForPage("Background Image"));
+        wizard_->SetText(IDC_PICTURE_PATH, dir_.path() + "picture.bmp");
+        ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); }));
+        ASSERT_TRUE(wizard_->Click(sizeButton));
+        ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsChecked(sizeButton); }));
+        for (const char *title : {"Background Image", "Video Effect"}) {
+            ASSERT_TRUE(wizard_->WaitForPage(title));
+            ASSERT_TRUE(wizard_->Click(IDC_NEXT));
+        }
+        ASSERT_TRUE(wizard_->WaitForPage("Probe " + plugin));
+        ASSERT_TRUE(wizard_->Click(IDC_NEXT));
+        ASSERT_TRUE(wizard_->WaitForPage("Postcard"));
+    }
+    void Build() const {
+        ASSERT_TRUE(wizard_->Click(IDC_BUILD));
+        ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->Text(IDC_BUILD_STATUS) == "Done! File size: 1K"; }))
+            << wizard_->Text(IDC_BUILD_STATUS);
+    }
+    bool ActionsEnabled() const {
+        return wizard_->IsEnabled(IDC_VIEW) && wizard_->IsEnabled(IDC_SAVE) && wizard_->IsEnabled(IDC_SEND);
+    }
+    bool ActionsDisabled() const {
+        return !wizard_->IsEnabled(IDC_VIEW) && !wizard_->IsEnabled(IDC_SAVE) && !wizard_->IsEnabled(IDC_SEND);
+    }
+    std::string Report(const std::string &file, const std::string &key) const {
+        std::string text = dir_.ReadFile(file);
+        size_t at = text.find(key + "=");
+        if (at == std::string::npos) return "(missing " + key + ")";
+        at += key.size() + 1;
+        return text.substr(at, text.find('\n', at) - at);
+    }
+    void TearDown() override {
+        if (wizard_ && wizard_->IsRunning() && wizard_->Page()) {
+            wizard_->Click(IDC_CANCEL);
+            EXPECT_EQ(wizard_->WaitForExit(), 0u);
+        }
+    }
+
+    ProgramDir dir_ = ProgramDir::Fresh(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::unique_ptr<Wizard> wizard_;
+};
+
+TEST_F(PostcardPageTest, BuildRunsOnceAndUnlocksTheActions) {
+    WalkToPostcard("probe", 400, 300, IDC_SIZE_320);
+    EXPECT_TRUE(wizard_->IsEnabled(IDC_BUILD));
+    EXPECT_TRUE(ActionsDisabled());
+    Build();
+    EXPECT_FALSE(wizard_->IsEnabled(IDC_BUILD)) << "one build per visit";
+    EXPECT_TRUE(ActionsEnabled());
+    EXPECT_EQ(Report("Plugins\\probe.build.txt", "picture"), "320x240");
+    EXPECT_EQ(Report("Plugins\\probe.build.txt", "cancel"), "0");
+    HWND bar = wizard_->Control(IDC_PROGRESS);
+    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 4) << "the last step the effect posted";
+}
+
+TEST_F(PostcardPageTest, ActualSizeFitsThePictureIntoItsOwnSize) {
+    WalkToPostcard("probe", 23, 30, IDC_SIZE_ACTUAL);
+    Build();
+    EXPECT_EQ(Report("Plugins\\probe.build.txt", "picture"), "23x29");
+    EXPECT_EQ(Report("Plugins\\probe.build.txt", "header"), "23x29");
+}
+
+TEST_F(PostcardPageTest, ViewWritesThePageAroundTheTemporaryMovie) {
+    WalkToPostcard("probe", 400, 300, IDC_SIZE_400);
+    Build();
+    std::string html = driver::TempDirectory() + "vellumora.html";
+    DeleteFileA(html.c_str());
+    ASSERT_TRUE(wizard_->Click(IDC_VIEW));
+    std::string movie = driver::TempDirectory() + "vellumora.swf";
+    std::string expected =
+        "<html><title>Vellumora' Postcard</title><body bgcolor=\"#000000\">  <object>    <embed src=\"" + movie +
+        "\" border=\"0\" width=\"100%\" height=\"100%\"    type=\"application/x-shockwave-flash\"    "
+        "pluginspage=\"https://ruffle.rs/\"/>  </object></body></html>";
+    std::string written;
+    ASSERT_TRUE(driver::WaitUntil([&] {
+        FILE *file = fopen(html.c_str(), "rb");
+        if (!file) return false;
+        char buffer[4096];
+        size_t count = fread(buffer, 1, sizeof buffer, file);
+        fclose(file);
+        written.assign(buffer, count);
+        return count == expected.size();
+    }));
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(PostcardPageTest, SaveAsksBeforeReplacingAndNoKeepsTheFile) {
+    WalkToPostcard("probe", 400, 300, IDC_SIZE_400);
+    Build();
+    std::string copy = dir_.path() + "copy.swf";
+
+    ASSERT_TRUE(wizard_->Click(IDC_SAVE));
+    ASSERT_TRUE(wizard_->AnswerFileDialog("Save As", copy));
+    ASSERT_TRUE(driver::WaitUntil([&] { return dir_.ReadFile("copy.swf") == std::string(2047, 'x'); }));
+
+    dir_.WriteFile("copy.swf", "keep me");
+    for (int answer : {IDNO, IDYES}) {
+        ASSERT_TRUE(wizard_->Click(IDC_SAVE));
+        ASSERT_TRUE(wizard_->AnswerFileDialog("Save As", copy));
+        driver::MessageBoxView question = wizard_->WaitForMessageBox("Saving postcard");
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question.text, "\"" + copy + "\" exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(GetWindowLongA(GetDlgItem(question.window, IDNO), GWL_STYLE) & BS_DEFPUSHBUTTON, BS_DEFPUSHBUTTON)
+            << "No is the default";
+        question.Press(answer);
+        if (answer == IDNO) {
+            Sleep(300);
+            EXPECT_EQ(dir_.ReadFile("copy.swf"), "keep me");
+        } else {
+            EXPECT_TRUE(driver::WaitUntil([&] { return dir_.ReadFile("copy.swf") == std::string(2047, 'x'); }));
+        }
+    }
+}
+
+TEST_F(PostcardPageTest, SendAttachesTheTemporaryMovieThenTheSavedCopy) {
+    CopyFileA(driver::TestPluginPath("mapi32.dll").c_str(), (dir_.path() + "mapi32.dll").c_str(), FALSE);
+    driver::ScopedDllOverride useRecorder("mapi32", "native");
+    WalkToPostcard("probe", 400, 300, IDC_SIZE_400);
+    Build();
+
+    ASSERT_TRUE(wizard_->Click(IDC_SEND));
+    ASSERT_TRUE(driver::WaitUntil([&] { return dir_.Exists("mapi.txt"); }));
+    Sleep(100);
+    EXPECT_EQ(Report("mapi.txt", "file.path"), driver::TempDirectory() + "vellumora.swf");
+    EXPECT_EQ(Report("mapi.txt", "file.name"), "vellumora.swf");
+    EXPECT_EQ(Report("mapi.txt", "file.position"), "-1");
+    EXPECT_EQ(Report("mapi.txt", "file.flags"), "0");
+    EXPECT_EQ(Report("mapi.txt", "file.type"), "(null)");
+    EXPECT_EQ(Report("mapi.txt", "files"), "1");
+    EXPECT_EQ(Report("mapi.txt", "subject"), "(null)");
+    EXPECT_EQ(Report("mapi.txt", "note"), "(null)");
+    EXPECT_EQ(Report("mapi.txt", "recipients"), "0");
+    EXPECT_EQ(Report("mapi.txt", "originator"), "(null)");
+    EXPECT_EQ(Report("mapi.txt", "session"), "0");
+    EXPECT_EQ(Report("mapi.txt", "flags"), "8") << "MAPI_DIALOG";
+    EXPECT_EQ(Report("mapi.txt", "parentClass"), "kardelmainwindowclass");
+
+    DeleteFileA((dir_.path() + "mapi.txt").c_str());
+    ASSERT_TRUE(wizard_->Click(IDC_SAVE));
+    ASSERT_TRUE(wizard_->AnswerFileDialog("Save As", dir_.path() + "for grandma.swf"));
+    ASSERT_TRUE(driver::WaitUntil([&] { return dir_.Exists("for grandma.swf"); }));
+    ASSERT_TRUE(wizard_->Click(IDC_SEND));
+    ASSERT_TRUE(driver::WaitUntil([&] { return dir_.Exists("mapi.txt"); }));
+    Sleep(100);
+    EXPECT_EQ(Report("mapi.txt", "file.path"), dir_.path() + "for grandma.swf");
+    EXPECT_EQ(Report("mapi.txt", "file.name"), "for grandma.swf");
+}
+
+TEST_F(PostcardPageTest, SendWithoutAMailProgramSaysSo) {
+    driver::ScopedDllOverride noMail("mapi32", "");
+    WalkToPostcard("probe", 400, 300, IDC_SIZE_400);
+    Build();
+    ASSERT_TRUE(wizard_->Click(IDC_SEND));
+    driver::MessageBoxView box = wizard_->WaitForMessageBox("Sending postcard");
+    ASSERT_TRUE(box);
+    EXPECT_NE(box.text.find("No mail program"), std::string::npos) << box.text;
+    box.Press(IDOK);
+}
+
+TEST_F(PostcardPageTest, LeavingDuringABuildCancelsItAndTheNextVisitStartsAfresh) {
+    WalkToPostcard("slowbuild", 400, 300, IDC_SIZE_400);
+    ASSERT_TRUE(wizard_->Click(IDC_BUILD));
+    ASSERT_TRUE(driver::WaitUntil([&] { return SendMessageA(wizard_->Control(IDC_PROGRESS), PBM_GETRANGE, FALSE, 0) == 4; }));
+    ASSERT_TRUE(wizard_->Click(IDC_BACK));
+    ASSERT_TRUE(wizard_->WaitForPage("Probe slowbuild"));
+    EXPECT_EQ(Report("Plugins\\slowbuild.build.txt", "cancel"), "1") << "the page waited for the cancelled build";
+    ASSERT_TRUE(wizard_->Click(IDC_NEXT));
+    ASSERT_TRUE(wizard_->WaitForPage("Postcard"));
+    EXPECT_TRUE(wizard_->IsEnabled(IDC_BUILD));
+    EXPECT_TRUE(ActionsDisabled());
+    EXPECT_EQ(wizard_->Text(IDC_BUILD_STATUS), "");
+}
+
+}  // namespace
