@@ -1,7 +1,8 @@
 // Plays a snow postcard in the Flash emulator and checks what it draws: the picture under the
 // flakes, flakes elsewhere a second later, and still as many flakes after several seconds, since
 // the flake programs bring every flake that leaves back to the top.
-// Usage: node check_snow.mjs <snow_player_movie program> <folder for the movie and screenshots>
+// Usage: node check_snow.mjs <snow_player_movie program | movie.swf> <folder for the movie and screenshots>
+// Given a .swf, it checks that movie: a 400 x 300 postcard over a flat rgb(30,60,120) picture.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -14,7 +15,8 @@ if (!generator || !outDir) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 const moviePath = path.join(outDir, 'snow.swf');
-execFileSync(generator, [moviePath], { stdio: 'inherit' });
+if (generator.endsWith('.swf')) fs.copyFileSync(generator, moviePath);
+else execFileSync(generator, [moviePath], { stdio: 'inherit' });
 
 let failures = 0;
 function check(ok, what) {
