@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a Win32 program under Wine with the project's prefix inside the build tree.
-# Used by CTest as the cross-compiling emulator and by the run and test scripts.
+# Runs a Win32 program under Wine with the project's prefix inside the build tree (or the one in
+# WINEPREFIX). Used by CTest as the cross-compiling emulator and by the run and test scripts.
 root=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -8,4 +8,9 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # opening the debugger.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}mscoree,mshtml=;winedbg.exe=d"
 export WINEARCH=win64
+# "wine-run.sh wineserver -k" talks to the prefix's server, which is a Linux program.
+if [ "${1:-}" = wineserver ]; then
+  shift
+  exec wineserver "$@"
+fi
 exec wine "$@"
