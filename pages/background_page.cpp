@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <stdio.h>
 
+#include "draw_picture.h"
 #include "layout/output_size.h"
 #include "page_geometry.h"
 #include "pages.h"
@@ -142,8 +143,7 @@ void PaintPicture(HWND window) {
         RECT client;
         GetClientRect(window, &client);
         HDRAWDIB drawDib = DrawDibOpen();
-        DrawDibDraw(drawDib, dc, 0, 0, client.right, client.bottom, picture->header, picture->pixels, 0, 0,
-                    picture->header->biWidth, picture->header->biHeight, 0);
+        DrawPicture(drawDib, dc, picture, client.right, client.bottom);
         DrawDibClose(drawDib);
     }
     EndPaint(window, &paint);

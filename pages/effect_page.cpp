@@ -1,6 +1,7 @@
 // Video Effect page: the list of effects and their live preview.
 #include "page_navigation.h"
 
+#include "draw_picture.h"
 #include "effect_preview.h"
 #include "page_geometry.h"
 #include "pages.h"
@@ -109,11 +110,7 @@ void Leave(HWND page, UINT message) {
 void PaintPreview(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    if (previewPicture && drawDib) {
-        int width = previewPicture->header->biWidth, height = previewPicture->header->biHeight;
-        DrawDibDraw(drawDib, dc, 0, 0, width, height, previewPicture->header, previewPicture->pixels, 0, 0, width,
-                    height, 0);
-    }
+    if (previewPicture && drawDib) DrawPictureAtOwnSize(drawDib, dc, previewPicture);
     EndPaint(window, &paint);
 }
 

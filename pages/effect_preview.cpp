@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "draw_picture.h"
+
 namespace {
 
 HANDLE previewThread = nullptr;  // at most one preview runs at a time
@@ -9,18 +11,14 @@ HANDLE previewThread = nullptr;  // at most one preview runs at a time
 DWORD WINAPI PreviewThread(LPVOID argument) {
     const PreviewJob *job = static_cast<const PreviewJob *>(argument);
     HDC dc = GetDC(job->previewWindow);
-    int frame = 0;
+    int framesInCycle = 0;
     while (!job->stop) {
-        BMP *picture = job->nextFrame();
-        if (picture) {
-            int width = picture->header->biWidth, height = picture->header->biHeight;
-            DrawDibDraw(job->drawDib, dc, 0, 0, width, height, picture->header, picture->pixels, 0, 0, width, height,
-                        0);
-        }
+        BMP *frame = job->nextFrame();
+        if (frame) DrawPictureAtOwnSize(job->drawDib, dc, frame);
         Sleep(job->frameDelay);
-        if (++frame == job->frameCount) {
+        if (++framesInCycle == job->frameCount) {
             Sleep(job->loopPause);
-            frame = 0;
+            framesInCycle = 0;
         }
     }
     ReleaseDC(job->previewWindow, dc);

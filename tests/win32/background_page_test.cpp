@@ -1,11 +1,9 @@
 // The Background Image page end to end: loading by content, the size buttons, the movie size that
 // Next stores, and what the page remembers between visits.
-#include <gtest/gtest.h>
+#include "wizard_fixture.h"
 
 #include "image.h"
-#include "picture_fixtures.h"
 #include "velmo_ids.h"
-#include "wizard_driver.h"
 
 using driver::ProgramDir;
 using driver::Wizard;
@@ -14,20 +12,11 @@ namespace {
 
 const int kSizeButtons[] = {IDC_SIZE_320, IDC_SIZE_400, IDC_SIZE_640, IDC_SIZE_800, IDC_SIZE_1024, IDC_SIZE_ACTUAL};
 
-class BackgroundPageTest : public ::testing::Test {
+class BackgroundPageTest : public driver::WizardFixture {
   protected:
     void SetUp() override {
         dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
-        wizard_.reset(new Wizard(dir_));
-        ASSERT_TRUE(wizard_->WaitForPage("Welcome to the Vellumora"));
-        ASSERT_TRUE(wizard_->Click(IDC_NEXT));
-        ASSERT_TRUE(wizard_->WaitForPage("Background Image"));
-    }
-    void TearDown() override {
-        if (wizard_ && wizard_->IsRunning() && wizard_->Page()) {
-            wizard_->Click(IDC_CANCEL);
-            EXPECT_EQ(wizard_->WaitForExit(), 0u);
-        }
+        StartAtBackgroundPage();
     }
 
     std::string Picture(const std::string &name, int width, int height) const {
@@ -73,8 +62,6 @@ class BackgroundPageTest : public ::testing::Test {
         return at == std::string::npos ? report : report.substr(at + 10, report.find('\n', at) - at - 10);
     }
 
-    ProgramDir dir_ = ProgramDir::Fresh(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::unique_ptr<Wizard> wizard_;
 };
 
 TEST_F(BackgroundPageTest, StartsWithNothingChosen) {

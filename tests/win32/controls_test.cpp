@@ -1,16 +1,15 @@
 // The page controls inside the running wizard: the title shows its text, and a link opens its
 // target with the shell when clicked or activated from the keyboard.
-#include <gtest/gtest.h>
+#include "wizard_fixture.h"
 
 #include "velmo_ids.h"
-#include "wizard_driver.h"
 
 using driver::ProgramDir;
 using driver::Wizard;
 
 namespace {
 
-class LinkTest : public ::testing::Test {
+class LinkTest : public driver::WizardFixture {
   protected:
     void SetUp() override {
         dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
@@ -22,12 +21,6 @@ class LinkTest : public ::testing::Test {
         ASSERT_TRUE(link_);
         wizard_->SetText(IDC_LINK_WEBSITE, "our site&" + dir_.path() + "link_target.exe");
     }
-    void TearDown() override {
-        if (wizard_ && wizard_->IsRunning()) {
-            wizard_->Click(IDC_CANCEL);
-            EXPECT_EQ(wizard_->WaitForExit(), 0u);
-        }
-    }
     int TimesOpened() const {
         std::string log = dir_.ReadFile("opened.txt");
         int count = 0;
@@ -35,8 +28,6 @@ class LinkTest : public ::testing::Test {
         return count;
     }
 
-    ProgramDir dir_ = ProgramDir::Fresh(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::unique_ptr<Wizard> wizard_;
     HWND link_ = nullptr;
 };
 

@@ -1,13 +1,11 @@
 // The Effect page end to end: which effect is selected, and the live preview's life: started on
 // selection with the progress bar shown, played on its own thread, stopped before anything else.
-#include <gtest/gtest.h>
+#include "wizard_fixture.h"
 
 #include <sstream>
 #include <vector>
 
-#include "picture_fixtures.h"
 #include "velmo_ids.h"
-#include "wizard_driver.h"
 
 using driver::ProgramDir;
 using driver::Wizard;
@@ -18,26 +16,13 @@ struct Call {
     std::string plugin, what, detail;
 };
 
-class EffectPageTest : public ::testing::Test {
+class EffectPageTest : public driver::WizardFixture {
   protected:
     // Starts the wizard with these probe copies and walks to the Effect page with a picture.
     void Open(const std::vector<std::string> &plugins) {
         for (const std::string &name : plugins) dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), name + ".dll");
-        dir_.WriteFile("picture.bmp", driver::Bmp24(400, 300));
-        wizard_.reset(new Wizard(dir_));
-        ASSERT_TRUE(wizard_->WaitForPage("Welcome to the Vellumora"));
-        ASSERT_TRUE(wizard_->Click(IDC_NEXT));
-        ASSERT_TRUE(wizard_->WaitForPage("Background Image"));
-        wizard_->SetText(IDC_PICTURE_PATH, dir_.path() + "picture.bmp");
-        ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); }));
-        ASSERT_TRUE(wizard_->Click(IDC_NEXT));
-        ASSERT_TRUE(wizard_->WaitForPage("Video Effect"));
-    }
-    void TearDown() override {
-        if (wizard_ && wizard_->IsRunning() && wizard_->Page()) {
-            wizard_->Click(IDC_CANCEL);
-            EXPECT_EQ(wizard_->WaitForExit(), 0u);
-        }
+        StartWithPicture(400, 300);
+        NextTo("Video Effect");
     }
 
     std::vector<Call> Calls() const {
@@ -72,8 +57,6 @@ class EffectPageTest : public ::testing::Test {
         PostMessageA(wizard_->Page(), WM_COMMAND, MAKEWPARAM(IDC_EFFECT_LIST, CBN_SELCHANGE), (LPARAM)list);
     }
 
-    ProgramDir dir_ = ProgramDir::Fresh(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::unique_ptr<Wizard> wizard_;
 };
 
 TEST_F(EffectPageTest, SelectionStartsAPreviewThatPlaysOnItsOwnThread) {

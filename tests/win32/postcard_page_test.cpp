@@ -1,43 +1,31 @@
 // The Postcard page end to end with a probe effect: building once per visit, the "Done!" text,
 // View's page, Save with its overwrite question, Send through Simple MAPI, and leaving mid-build.
-#include <gtest/gtest.h>
+#include "wizard_fixture.h"
 
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
 
-#include "picture_fixtures.h"
 #include "velmo_ids.h"
-#include "wizard_driver.h"
 
 using driver::ProgramDir;
 using driver::Wizard;
 
 namespace {
 
-class PostcardPageTest : public ::testing::Test {
+class PostcardPageTest : public driver::WizardFixture {
   protected:
     // Starts the wizard with the probe effect under `plugin` and walks to the Postcard page with a
     // picture of `width` x `height` and the size button `sizeButton`.
     void WalkToPostcard(const std::string &plugin, int width, int height, int sizeButton) {
         dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), plugin + ".dll");
-        dir_.WriteFile("picture.bmp", driver::Bmp24(width, height));
         DeleteFileA(driver::TempDirectory().append("vellumora.swf").c_str());
-        wizard_.reset(new Wizard(dir_));
-        ASSERT_TRUE(wizard_->WaitForPage("Welcome to the Vellumora"));
-        ASSERT_TRUE(wizard_->Click(IDC_NEXT));
-        ASSERT_TRUE(wizard_->WaitForPage("Background Image"));
-        wizard_->SetText(IDC_PICTURE_PATH, dir_.path() + "picture.bmp");
-        ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); }));
+        StartWithPicture(width, height);
         ASSERT_TRUE(wizard_->Click(sizeButton));
         ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsChecked(sizeButton); }));
-        for (const char *title : {"Background Image", "Video Effect"}) {
-            ASSERT_TRUE(wizard_->WaitForPage(title));
-            ASSERT_TRUE(wizard_->Click(IDC_NEXT));
-        }
-        ASSERT_TRUE(wizard_->WaitForPage("Probe " + plugin));
-        ASSERT_TRUE(wizard_->Click(IDC_NEXT));
-        ASSERT_TRUE(wizard_->WaitForPage("Postcard"));
+        NextTo("Video Effect");
+        NextTo("Probe " + plugin);
+        NextTo("Postcard");
     }
     void Build() const {
         ASSERT_TRUE(wizard_->Click(IDC_BUILD));
@@ -57,15 +45,7 @@ class PostcardPageTest : public ::testing::Test {
         at += key.size() + 1;
         return text.substr(at, text.find('\n', at) - at);
     }
-    void TearDown() override {
-        if (wizard_ && wizard_->IsRunning() && wizard_->Page()) {
-            wizard_->Click(IDC_CANCEL);
-            EXPECT_EQ(wizard_->WaitForExit(), 0u);
-        }
-    }
 
-    ProgramDir dir_ = ProgramDir::Fresh(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::unique_ptr<Wizard> wizard_;
 };
 
 TEST_F(PostcardPageTest, BuildRunsOnceAndUnlocksTheActions) {
