@@ -74,13 +74,16 @@ TEST_F(BackgroundPageTest, StartsWithNothingChosen) {
 TEST_F(BackgroundPageTest, TheContentDecidesTheKindNotTheName) {
     std::string jpegNamedBmp = Jpeg("photo.bmp", 640, 480);
     std::string bmpNamedJpg = Picture("drawing.jpg", 400, 300);
-    for (const std::string &path : {jpegNamedBmp, bmpNamedJpg}) {
-        Choose(path);
-        EXPECT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); })) << path;
-        EXPECT_TRUE(SizeButtonsShown()) << path;
-        EXPECT_TRUE(PictureWindow()) << path;
+    struct Case {
+        std::string path, actual;
+    } cases[] = {{jpegNamedBmp, "Actual size (640x480)"}, {bmpNamedJpg, "Actual size (400x300)"}};
+    for (const Case &c : cases) {
+        Choose(c.path);
+        EXPECT_TRUE(driver::WaitUntil([&] {
+            return wizard_->Text(IDC_SIZE_ACTUAL) == c.actual && wizard_->IsEnabled(IDC_NEXT) && SizeButtonsShown() &&
+                   PictureWindow();
+        })) << c.path;
     }
-    EXPECT_EQ(wizard_->Text(IDC_SIZE_ACTUAL), "Actual size (400x300)");
 }
 
 TEST_F(BackgroundPageTest, SizeButtonsFollowThePicture) {
@@ -96,8 +99,10 @@ TEST_F(BackgroundPageTest, SizeButtonsFollowThePicture) {
     };
     for (const Case &c : cases) {
         Choose(Picture("size.bmp", c.width, c.height));
-        ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->Text(IDC_SIZE_ACTUAL) == c.actual; })) << c.actual;
-        EXPECT_EQ(EnabledPattern(), c.pattern) << c.actual;
+        // The label changes first; the buttons follow within the same load.
+        EXPECT_TRUE(driver::WaitUntil(
+            [&] { return wizard_->Text(IDC_SIZE_ACTUAL) == c.actual && EnabledPattern() == c.pattern; }))
+            << c.actual << ": " << EnabledPattern();
         Choose("");
     }
 }

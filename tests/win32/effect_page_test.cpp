@@ -91,6 +91,7 @@ TEST_F(EffectPageTest, SwitchingStopsTheOldPreviewBeforeStartingTheNew) {
 
 TEST_F(EffectPageTest, LeavingStopsThePreviewAndTheNextVisitKeepsTheSelection) {
     Open({"a_plain", "b_plain"});
+    ASSERT_TRUE(driver::WaitUntil([&] { return Frames("a_plain") >= 2; }));  // the first preview runs
     Select(1);
     ASSERT_TRUE(driver::WaitUntil([&] { return Frames("b_plain") >= 2; }));
     ASSERT_TRUE(wizard_->Click(IDC_NEXT));

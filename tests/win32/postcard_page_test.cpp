@@ -29,7 +29,8 @@ class PostcardPageTest : public driver::WizardFixture {
     }
     void Build() const {
         ASSERT_TRUE(wizard_->Click(IDC_BUILD));
-        ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->Text(IDC_BUILD_STATUS) == "Done! File size: 1K"; }))
+        ASSERT_TRUE(driver::WaitUntil(
+            [&] { return wizard_->Text(IDC_BUILD_STATUS) == "Done! File size: 1K" && ActionsEnabled(); }))
             << wizard_->Text(IDC_BUILD_STATUS);
     }
     bool ActionsEnabled() const {

@@ -73,7 +73,8 @@ TEST(WholeRoad, ASnowPostcardFromPictureToMail) {
     ASSERT_TRUE(wizard.WaitForPage("Postcard"));
 
     ASSERT_TRUE(wizard.Click(IDC_BUILD));
-    ASSERT_TRUE(driver::WaitUntil([&] { return wizard.Text(IDC_BUILD_STATUS).find("Done!") == 0; }, 60000));
+    ASSERT_TRUE(driver::WaitUntil(
+        [&] { return wizard.Text(IDC_BUILD_STATUS).find("Done!") == 0 && wizard.IsEnabled(IDC_SEND); }, 60000));
     long size = FileSize(temporaryMovie);
     ASSERT_GT(size, 1024);
     EXPECT_EQ(wizard.Text(IDC_BUILD_STATUS), "Done! File size: " + std::to_string(size / 1024) + "K");
