@@ -34,11 +34,12 @@ bool AppendPlugin(HMODULE module, PluginDescriptor *descriptor) {
     return true;
 }
 
-void LoadOne(const char *fileName, HostContext *host) {
-    // ".\" pins the search to the plug-ins folder: a bare name would be looked up in the program
-    // folder and the system folders first, where a same-named library could stand in for it.
-    std::string relative = std::string(".\\") + fileName;
-    HMODULE module = LoadLibraryA(relative.c_str());
+void LoadOne(const std::string &directory, const char *fileName, HostContext *host) {
+    // The full path pins the plug-in to its folder: a bare name, or one relative to the current
+    // folder, is searched in the program folder and the system folders first, where a same-named
+    // library would stand in for it.
+    std::string path = directory + "\\" + fileName;
+    HMODULE module = LoadLibraryA(path.c_str());
     if (!module) return;
     auto init = reinterpret_cast<InitPluginProc>(GetProcAddress(module, INIT_PLUGIN_EXPORT));
     if (!init) return;
@@ -58,7 +59,7 @@ void LoadPlugins(const char *directory, HostContext *host) {
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        LoadOne(entry.cFileName, host);
+        LoadOne(directory, entry.cFileName, host);
     } while (FindNextFileA(search, &entry));
     FindClose(search);
 }

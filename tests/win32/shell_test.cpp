@@ -115,6 +115,17 @@ TEST(Startup, LoaderHandsInitPluginTheHostAndItsModule) {
     EXPECT_EQ(wizard.WaitForExit(), 0u);
 }
 
+TEST(Startup, PluginsAreLoadedFromThePluginsFolderNotTheProgramFolder) {
+    ProgramDir dir = WithProbe("same_name_elsewhere");
+    // A library of the same name beside velmo.exe, which a search by bare name would find first.
+    CopyFileA(driver::TestPluginPath("no_init_plugin.dll").c_str(), (dir.path() + "probe_plugin.dll").c_str(), FALSE);
+    Wizard wizard(dir);
+    ASSERT_TRUE(wizard.WaitForPage(kWelcome)) << "the probe in Plugins was loaded";
+    EXPECT_TRUE(dir.Exists("Plugins\\probe_plugin.txt"));
+    wizard.Click(IDC_CANCEL);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
 TEST(Startup, MainWindowFitsTheWelcomePage) {
     ProgramDir dir = WithProbe("window_size");
     Wizard wizard(dir);
