@@ -72,9 +72,7 @@ void RunWizard(int showCommand) {
     }
 
     currentPage = kWelcomeRow;
-    HWND page = CreateDialogParamA(programInstance, MAKEINTRESOURCEA(pageTable[kWelcomeRow].dialogId),
-                                   hostContext->mainWindow, pageTable[kWelcomeRow].dialogProc, 0);
-    currentPageWindow = page;
+    HWND page = CreateCurrentPage();
     FitMainWindowToPage(hostContext->mainWindow, page);
     ShowWindow(page, SW_SHOW);
     UpdateWindow(hostContext->mainWindow);

@@ -13,7 +13,7 @@ namespace {
 
 void ShowPage(int row) {
     currentPage = row;
-    CreateCurrentPage();
+    ShowWindow(CreateCurrentPage(), SW_SHOW);
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -24,6 +24,5 @@ HWND CreateCurrentPage() {
     HINSTANCE instance = row.module ? row.module : programInstance;
     currentPageWindow = CreateDialogParamA(instance, MAKEINTRESOURCEA(row.dialogId), hostContext->mainWindow,
                                            row.dialogProc, 0);
-    ShowWindow(currentPageWindow, SW_SHOW);
     return currentPageWindow;
 }

@@ -20,7 +20,8 @@ extern HWND currentPageWindow;
 // Row 3 is the chosen effect's own page; the Effect page writes it on every selection.
 void SetPluginPage(HMODULE module, uint16_t dialogId, DLGPROC dialogProc);
 
-// Creates the page of row `currentPage` as a modeless child of the main window and shows it.
+// Creates the page of row `currentPage` as a modeless child of the main window and makes it
+// `currentPageWindow`; the caller shows it.
 HWND CreateCurrentPage();
 
 #endif
