@@ -6,6 +6,21 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/display.sh
 
+stop_wine() {
+  scripts/wine-run.sh wineserver -k >/dev/null 2>&1
+  scripts/wine-run.sh wineserver -w >/dev/null 2>&1
+}
+
+# One persistent server for the whole run keeps starts fast. Whatever an earlier run left behind
+# (a server, a hung test program, a half-made prefix) is ended first. The boot then starts Wine's
+# background services with no output attached: a service started inside a test program instead
+# inherits its output and keeps CTest waiting for the end of it until the time-out.
+settle_wine() {
+  stop_wine
+  scripts/wine-run.sh wineserver -p >/dev/null 2>&1 || return 1
+  scripts/wine-run.sh wineboot -u </dev/null >/dev/null 2>&1
+}
+
 fail_early() {
   echo "$1" >&2
   echo "0 passed, 1 failed"
@@ -19,9 +34,8 @@ bash scripts/build.sh native win32 || fail_early "build failed"
 # nothing appears on a developer's desktop.
 saved_display="${DISPLAY:-}"
 start_virtual_display || fail_early "no display for the Wine tests"
-trap 'scripts/wine-run.sh wineserver -k >/dev/null 2>&1; stop_virtual_display' EXIT
-[ -d build/wineprefix ] || scripts/wine-run.sh wineboot -u >/dev/null 2>&1
-scripts/wine-run.sh wineserver -p >/dev/null 2>&1  # one server for the whole run keeps starts fast
+trap 'stop_wine; stop_virtual_display' EXIT
+settle_wine || fail_early "the Wine prefix could not be started"
 
 passed=0
 failed=0
