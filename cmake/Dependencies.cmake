@@ -34,3 +34,25 @@ endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+
+# libsodium: Ed25519 signatures of update lists and SHA-256 of downloads. The MinGW build is the
+# static library scripts/setup.sh builds from Debian's source package.
+if(WIN32)
+  set(_sodium_prefix "${VM_DEPS_DIR}/mingw-sodium")
+  if(NOT EXISTS "${_sodium_prefix}/lib/libsodium.a")
+    message(FATAL_ERROR "libsodium for MinGW is missing: run scripts/setup.sh")
+  endif()
+  add_library(sodium STATIC IMPORTED GLOBAL)
+  set_target_properties(sodium PROPERTIES
+    IMPORTED_LOCATION "${_sodium_prefix}/lib/libsodium.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${_sodium_prefix}/include"
+    INTERFACE_COMPILE_DEFINITIONS SODIUM_STATIC
+    INTERFACE_LINK_LIBRARIES advapi32)
+else()
+  find_path(SODIUM_INCLUDE_DIR sodium.h REQUIRED)
+  find_library(SODIUM_LIBRARY sodium REQUIRED)
+  add_library(sodium UNKNOWN IMPORTED GLOBAL)
+  set_target_properties(sodium PROPERTIES
+    IMPORTED_LOCATION "${SODIUM_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${SODIUM_INCLUDE_DIR}")
+endif()

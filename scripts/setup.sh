@@ -14,6 +14,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   imagemagick dpkg-dev
+  libsodium-dev nginx autoconf automake libtool
 )
 
 as_root() {
@@ -47,6 +48,18 @@ install_packages() {
   enable_sources || true
   as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $need
+  quiet_nginx_service
+}
+
+# The update tests start their own nginx on 127.0.0.1:80; a system service the package may have
+# started would hold that port.
+quiet_nginx_service() {
+  if command -v systemctl >/dev/null 2>&1 && systemctl is-active -q nginx 2>/dev/null; then
+    as_root systemctl disable --now -q nginx || true
+  elif [ -x /etc/init.d/nginx ] && /etc/init.d/nginx status >/dev/null 2>&1; then
+    as_root /etc/init.d/nginx stop >/dev/null || true
+    as_root update-rc.d nginx disable >/dev/null 2>&1 || true
+  fi
 }
 
 # libjpeg-turbo for MinGW: built once from Debian's own source package, static, SIMD on.
@@ -71,6 +84,29 @@ build_mingw_jpeg() {
   echo "setup: libjpeg-turbo for MinGW in $prefix"
 }
 
+# libsodium for MinGW (update list signatures and download hashes): built once from Debian's
+# source package, static.
+build_mingw_sodium() {
+  local prefix="$deps/mingw-sodium"
+  [ -f "$prefix/lib/libsodium.a" ] && return 0
+  mkdir -p "$deps/src"
+  if ! ls -d "$deps"/src/libsodium-*/ >/dev/null 2>&1; then
+    if enable_sources || [ -z "$(apt-cache showsrc libsodium 2>/dev/null)" ]; then
+      as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    fi
+    (cd "$deps/src" && apt-get source -q libsodium)
+  fi
+  local src build
+  src=$(ls -d "$deps"/src/libsodium-*/ | head -n 1)
+  build="$deps/mingw-sodium-build"
+  rm -rf "$build" && mkdir -p "$build"
+  [ -x "$src/configure" ] || (cd "$src" && ./autogen.sh -s >/dev/null)
+  (cd "$build" && "$src/configure" -q --host=i686-w64-mingw32 --prefix="$prefix" \
+    --disable-shared --enable-static --disable-ssp CFLAGS="-O2 -msse2 -mfpmath=sse" >/dev/null &&
+    make -s -j2 >/dev/null && make -s install >/dev/null)
+  echo "setup: libsodium for MinGW in $prefix"
+}
+
 # The player check (tests/player): Debian's Chromium, and the Flash emulator and browser driver
 # from npm at the versions pinned in tests/player/package-lock.json. The driver never downloads a
 # browser of its own: the check runs /usr/bin/chromium.
@@ -92,4 +128,5 @@ install_player() {
 
 install_packages
 build_mingw_jpeg
+build_mingw_sodium
 install_player

@@ -1,0 +1,125 @@
+#include "update/server_tree.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "update/decimal.h"
+#include "update/file_name.h"
+#include "update/packed.h"
+#include "update/update_list.h"
+
+namespace fs = std::filesystem;
+
+namespace vm::update {
+
+namespace {
+
+bool ReadWhole(const fs::path& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    bytes = content.str();
+    return !in.bad();
+}
+
+// Written beside its place and moved there when whole, so a server never serves half a file.
+bool WriteWhole(const fs::path& path, const std::string& bytes) {
+    std::error_code failure;
+    fs::create_directories(path.parent_path(), failure);
+    fs::path part = path;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
+            return false;
+    }
+    fs::rename(part, path, failure);
+    return !failure;
+}
+
+// Every regular file under `dir`, as sorted '/'-separated names.
+bool ListFiles(const fs::path& dir, std::vector<std::string>& names, std::string& error) {
+    std::error_code failure;
+    for (fs::recursive_directory_iterator it(dir, failure), end; !failure && it != end; it.increment(failure)) {
+        if (it->is_regular_file())
+            names.push_back(it->path().lexically_relative(dir).generic_string());
+    }
+    if (failure)
+        error = "cannot read " + dir.string() + ": " + failure.message();
+    std::sort(names.begin(), names.end());
+    return !failure;
+}
+
+std::string DisplayName(const ReleaseSource& source, const std::string& name) {
+    auto named = source.displayNames.find(name);
+    return named != source.displayNames.end() ? named->second : fs::path(name).filename().string();
+}
+
+bool HasFieldBreak(const std::string& text) {
+    return text.find_first_of("\t\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+int32_t PublishRelease(const ReleaseSource& source, std::string& error) {
+    const fs::path server(source.serverDir);
+    std::string releaseText;
+    int32_t previous =
+        ReadWhole(server / "release", releaseText) ? ReadDecimal(releaseText.data(), releaseText.size()) : 0;
+    if (previous < 0 || previous == INT32_MAX) {
+        error = "the server's release file holds no usable number";
+        return 0;
+    }
+    const int32_t release = previous + 1;
+    const std::string revision = std::to_string(release);
+
+    std::vector<std::string> names;
+    if (!ListFiles(source.filesDir, names, error))
+        return 0;
+    if (names.empty()) {
+        error = "no files in " + source.filesDir;
+        return 0;
+    }
+    if (HasFieldBreak(source.versionText)) {
+        error = "the version text holds a TAB or a line end";
+        return 0;
+    }
+
+    std::string list;
+    for (const std::string& name : names) {
+        std::string content, display = DisplayName(source, name);
+        if (!IsSafeFileName(name, sizeof UpdateEntry().fileName - 1) || HasFieldBreak(display)) {
+            error = "not a name a program directory can take: " + name;
+            return 0;
+        }
+        if (!ReadWhole(fs::path(source.filesDir) / name, content) || content.size() > kMaxUnpackedBytes) {
+            error = "cannot read " + name;
+            return 0;
+        }
+        std::string packed = Pack(content);
+        if (!WriteWhole(server / "download" / (name + "." + revision), packed)) {
+            error = "cannot write the download of " + name;
+            return 0;
+        }
+        Sha256Digest digest = Sha256(packed);
+        list += name + "." + revision + "\t" + source.versionText + "\t" + display + "\t" +
+                std::to_string(packed.size()) + "\t" + ToHex(digest.data(), digest.size()) + "\r\n";
+    }
+
+    const std::string listName = "list." + revision;
+    bool written = WriteWhole(server / listName, list) &&
+                   (!source.secretKey || WriteWhole(server / (listName + ".sig"), Sign(list, *source.secretKey))) &&
+                   WriteWhole(server / "release", revision);
+    if (!written) {
+        error = "cannot write the list or the release number in " + source.serverDir;
+        return 0;
+    }
+    return release;
+}
+
+}  // namespace vm::update

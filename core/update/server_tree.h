@@ -1,0 +1,32 @@
+// The publisher's side of updates: adds one release to the tree a web server serves.
+//   release              the newest release number
+//   list.N               the files of release N, with sizes and SHA-256 of their downloads
+//   list.N.sig           the Ed25519 signature of list.N (when a secret key is given)
+//   download/NAME.N      each file of release N, packed
+#ifndef VM_UPDATE_SERVER_TREE_H
+#define VM_UPDATE_SERVER_TREE_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "update/signature.h"
+
+namespace vm::update {
+
+struct ReleaseSource {
+    std::string filesDir;   // the new and changed files, laid out as in the program directory
+    std::string serverDir;  // the server tree; created when missing
+    std::string versionText;
+    std::map<std::string, std::string> displayNames;  // by '/'-separated name; the file's own name otherwise
+    const SecretKey* secretKey = nullptr;             // signs the list when given
+};
+
+// Publishes the files as release "release" + 1 and returns its number; 0 with `error` set when
+// nothing could be published (the tree is then as it was, but for unreferenced downloads). The
+// release file is written last, so clients never see a release whose list is missing.
+int32_t PublishRelease(const ReleaseSource& source, std::string& error);
+
+}  // namespace vm::update
+
+#endif

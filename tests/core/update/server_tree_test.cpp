@@ -1,0 +1,104 @@
+// The publisher's server tree, read back the way the client reads it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "update/packed.h"
+#include "update/server_tree.h"
+#include "update/update_list.h"
+
+namespace fs = std::filesystem;
+using namespace vm::update;
+
+namespace {
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class ServerTree : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        root_ = fs::path(::testing::TempDir()) / ("server_tree_" + std::to_string(std::random_device()()));
+        fs::remove_all(root_);
+        source_.filesDir = (root_ / "files").string();
+        source_.serverDir = (root_ / "www").string();
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path root_;
+    ReleaseSource source_;
+    std::string error_;
+};
+
+TEST_F(ServerTree, EachReleaseAddsASignedListOfHashedPackedFiles) {
+    SecretKey secret{};
+    PublicKey key{};
+    NewKeyPair(secret, key);
+    source_.secretKey = &secret;
+    source_.versionText = "1.01";
+    source_.displayNames["Plugins/snow.dll"] = "Snowing";
+    Write(root_ / "files/Plugins/snow.dll", std::string(700, 's'));
+    Write(root_ / "files/velmo.exe", "new wizard");
+    ASSERT_EQ(PublishRelease(source_, error_), 1) << error_;
+
+    fs::remove_all(root_ / "files");
+    Write(root_ / "files/velmo.exe", "newer wizard");
+    source_.versionText = "1.2";
+    ASSERT_EQ(PublishRelease(source_, error_), 2) << error_;
+    EXPECT_EQ(Read(root_ / "www/release"), "2");
+
+    std::vector<UpdateEntry> list;
+    for (int release : {1, 2}) {
+        std::string text = Read(root_ / "www" / ("list." + std::to_string(release)));
+        EXPECT_TRUE(IsSignedBy(text, Read(root_ / "www" / ("list." + std::to_string(release) + ".sig")), key));
+        ASSERT_EQ(ParseUpdateList(text.data(), text.size(), list), kGoodData) << text;
+    }
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0].displayName, "Snowing");
+    EXPECT_EQ(list[0].revision, 1);
+    EXPECT_STREQ(list[1].fileName, "velmo.exe");
+    EXPECT_STREQ(list[1].displayName, "velmo.exe");
+    EXPECT_STREQ(list[1].versionText, "1.2");
+    EXPECT_EQ(list[1].revision, 2);
+
+    const std::string expected[] = {std::string(700, 's'), "newer wizard"};
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string packed = Read(root_ / "www" / DownloadPath(list[i]));
+        ASSERT_EQ(list[i].hasSha256, 1);
+        Sha256Digest digest = Sha256(packed);
+        EXPECT_TRUE(std::equal(digest.begin(), digest.end(), list[i].sha256));
+        EXPECT_EQ(list[i].sizeBytes, static_cast<int32_t>(packed.size()));
+        std::string content;
+        ASSERT_TRUE(Unpack(packed, content));
+        EXPECT_EQ(content, expected[i]);
+    }
+}
+
+TEST_F(ServerTree, WithoutAKeyThereIsNoSignatureAndBadInputPublishesNothing) {
+    Write(root_ / "files/a.txt", "a");
+    ASSERT_EQ(PublishRelease(source_, error_), 1) << error_;
+    EXPECT_FALSE(fs::exists(root_ / "www/list.1.sig"));
+
+    Write(root_ / "files/NUL.txt", "device");
+    EXPECT_EQ(PublishRelease(source_, error_), 0);
+    EXPECT_NE(error_.find("NUL.txt"), std::string::npos) << error_;
+    fs::remove(root_ / "files/NUL.txt");
+    source_.versionText = "1\t2";
+    EXPECT_EQ(PublishRelease(source_, error_), 0);
+    EXPECT_EQ(Read(root_ / "www/release"), "1") << "the release stays where it was";
+    EXPECT_FALSE(fs::exists(root_ / "www/list.2"));
+}
+
+}  // namespace
