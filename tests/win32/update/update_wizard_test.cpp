@@ -1,0 +1,285 @@
+// The Welcome page's Check and Update in the real velmo.exe under Wine, against Debian's nginx on
+// 127.0.0.1:80 serving a tree that a test writes by hand or with the publisher's writer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "update/packed.h"
+#include "update/server_tree.h"
+#include "update/signature.h"
+#include "velmo_ids.h"
+#include "wizard_fixture.h"
+
+using namespace vm::update;
+
+namespace {
+
+std::string WindowsPath(std::string path) {
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
+void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string child = path + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(child);
+            } else {
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+void WriteWithFolders(const std::string& path, const std::string& bytes) {
+    for (size_t slash = path.find('\\', 3); slash != std::string::npos; slash = path.find('\\', slash + 1))
+        CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file) << path;
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+// The RFC 8032 test key (its seed is public): the signed test build trusts its public half.
+SecretKey TestKey() {
+    const char seedHex[] = "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60";
+    std::array<uint8_t, 32> seed{};
+    for (size_t i = 0; i < 32; ++i)
+        seed[i] = static_cast<uint8_t>(std::stoi(std::string(seedHex + 2 * i, 2), nullptr, 16));
+    SecretKey secret{};
+    PublicKey key{};
+    KeyPairFromSeed(seed, secret, key);
+    return secret;
+}
+
+const char kWaiting[] = "(test is waiting)";
+
+class UpdateWizard : public driver::WizardFixture {
+   protected:
+    void SetUp() override {
+        RemoveTree(www_);
+        CreateDirectoryA(www_.c_str(), nullptr);
+        dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
+        ASSERT_TRUE(CopyFileA(driver::TestPluginPath("record_updater.exe").c_str(),
+                              (dir_.path() + "update.exe").c_str(), FALSE));
+    }
+
+    // Starts the wizard built for this server (signed or not) with `installed` as its release.
+    void Start(bool signedBuild, const std::string& installed) {
+        const char* velmo = signedBuild ? VM_VELMO_SIGNED : VM_VELMO_UNSIGNED;
+        ASSERT_TRUE(CopyFileA(WindowsPath(velmo).c_str(), (dir_.path() + "velmo.exe").c_str(), FALSE));
+        if (!installed.empty())
+            dir_.WriteFile("release", installed);
+        wizard_.reset(new driver::Wizard(dir_));
+        ASSERT_TRUE(wizard_->WaitForPage("Welcome to the Vellumora"));
+        EXPECT_FALSE(wizard_->IsEnabled(IDC_UPDATE));
+    }
+
+    void Serve(const std::string& path, const std::string& bytes) {
+        WriteWithFolders(www_ + "\\" + WindowsPath(path), bytes);
+    }
+    void Unserve(const std::string& path) { DeleteFileA((www_ + "\\" + WindowsPath(path)).c_str()); }
+    void ClearServer() {
+        RemoveTree(www_);
+        CreateDirectoryA(www_.c_str(), nullptr);
+    }
+
+    // Presses `button` and returns the status box once the page is done with it.
+    std::string Press(int button) {
+        wizard_->SetText(IDC_UPDATE_STATUS, kWaiting);
+        EXPECT_TRUE(wizard_->Click(button));
+        std::string text;
+        bool settled = driver::WaitUntil([&] {
+            if (!wizard_->IsRunning())
+                return true;
+            text = wizard_->Text(IDC_UPDATE_STATUS);
+            return !text.empty() && text != kWaiting && text.rfind("Connecting to ", 0) != 0 &&
+                   text.rfind("Building list", 0) != 0 && text.rfind("Downloading files: ", 0) != 0;
+        });
+        EXPECT_TRUE(settled) << text;
+        return text;
+    }
+
+    // Publishes the files under `files` (name, content) as the server's next release.
+    int32_t Publish(std::initializer_list<std::pair<std::string, std::string>> files,
+                    const std::string& version,
+                    const SecretKey* key) {
+        std::string staging =
+            dir_.path() + "..\\staging_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        RemoveTree(staging);
+        for (const auto& file : files)
+            WriteWithFolders(staging + "\\" + WindowsPath(file.first), file.second);
+        ReleaseSource source;
+        source.filesDir = staging;
+        source.serverDir = www_;
+        source.versionText = version;
+        source.secretKey = key;
+        source.displayNames["Plugins/snow.dll"] = "Snowing";
+        std::string error;
+        int32_t release = PublishRelease(source, error);
+        EXPECT_NE(release, 0) << error;
+        RemoveTree(staging);
+        return release;
+    }
+
+    bool NothingHandedOver() const { return !dir_.Exists("update.list") && !dir_.Exists("updater_started.txt"); }
+
+    const std::string www_ = WindowsPath(VM_UPDATE_WWW);
+};
+
+const char kWorkedList[] = "Plugins/snow.dll.2\t1.01\tSnowing\t700\r\nvelmo.exe.3\t1.2\tVellumora\t900\r\n";
+
+TEST_F(UpdateWizard, TheWorkedExampleChecksDownloadsAndHandsOver) {
+    const std::string snow = Pack("new snow plug-in"), velmo = Pack(std::string(5000, 'v'));
+    Serve("release", "5");
+    Serve("list.5", kWorkedList);
+    Serve("download/Plugins/snow.dll.2", snow);
+    Serve("download/velmo.exe.3", velmo);
+    Serve("list.4", "stale.txt.1\tx\tAlready installed\t1\r\n");
+    Start(false, "4");
+
+    EXPECT_EQ(Press(IDC_CHECK_UPDATES),
+              "Available updates:\r\n - Snowing v1.01 (0K)\r\n - Vellumora v1.2 (0K)\r\nTotal: 1K");
+    EXPECT_TRUE(wizard_->IsEnabled(IDC_UPDATE));
+
+    Press(IDC_UPDATE);
+    EXPECT_EQ(wizard_->WaitForExit(), 0u) << "the wizard quits for the updater";
+    wizard_.reset();
+    EXPECT_EQ(dir_.ReadFile("Plugins\\snow.dll.2"), snow);
+    EXPECT_EQ(dir_.ReadFile("velmo.exe.3"), velmo);
+    EXPECT_EQ(dir_.ReadFile("update.list"), "Plugins\\snow.dll.2\r\nvelmo.exe.3\r\n");
+    EXPECT_TRUE(driver::WaitUntil([&] { return dir_.ReadFile("updater_started.txt") == "5"; }))
+        << dir_.ReadFile("updater_started.txt");
+    EXPECT_FALSE(dir_.Exists("Plugins\\snow.dll.2.part"));
+}
+
+TEST_F(UpdateWizard, SignedReleasesFromThePublisherMergeAndInstall) {
+    SecretKey key = TestKey();
+    Publish({{"Plugins/snow.dll", "snow one"}, {"velmo.exe", "wizard one"}}, "1.0", &key);
+    Publish({{"Plugins/snow.dll", "snow two"}, {"Plugins/extra/new.dll", "brand new"}}, "2.0", &key);
+    Start(true, "");
+
+    std::string text = Press(IDC_CHECK_UPDATES);
+    EXPECT_EQ(text.substr(0, text.find(" (")), "Available updates:\r\n - Snowing v2.0") << text;
+    EXPECT_NE(text.find("\r\n - velmo.exe v1.0 ("), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n - new.dll v2.0 ("), std::string::npos) << text;
+
+    Press(IDC_UPDATE);
+    EXPECT_EQ(wizard_->WaitForExit(), 0u);
+    wizard_.reset();
+    EXPECT_EQ(dir_.ReadFile("update.list"), "Plugins\\snow.dll.2\r\nvelmo.exe.1\r\nPlugins\\extra\\new.dll.2\r\n");
+    std::string content;
+    ASSERT_TRUE(Unpack(dir_.ReadFile("Plugins\\snow.dll.2"), content));
+    EXPECT_EQ(content, "snow two");
+    ASSERT_TRUE(Unpack(dir_.ReadFile("Plugins\\extra\\new.dll.2"), content)) << "its new folder is made";
+    EXPECT_EQ(content, "brand new");
+    EXPECT_TRUE(driver::WaitUntil([&] { return dir_.ReadFile("updater_started.txt") == "2"; }));
+}
+
+TEST_F(UpdateWizard, TheSignedBuildRefusesUnsignedWronglySignedAndTamperedUpdates) {
+    Start(true, "");
+    SecretKey stranger{};
+    PublicKey strangerPublic{};
+    NewKeyPair(stranger, strangerPublic);
+    SecretKey key = TestKey();
+
+    Publish({{"velmo.exe", "unsigned"}}, "1.0", nullptr);
+    EXPECT_EQ(Press(IDC_CHECK_UPDATES), "Bad data on the server");
+    ClearServer();
+    Publish({{"velmo.exe", "wrong key"}}, "1.0", &stranger);
+    EXPECT_EQ(Press(IDC_CHECK_UPDATES), "Bad data on the server");
+    ClearServer();
+    Serve("release", "1");
+    Serve("list.1", "velmo.exe.1\t1.0\tVellumora\t10\r\n");  // signed, but without the download's hash
+    Serve("list.1.sig", Sign("velmo.exe.1\t1.0\tVellumora\t10\r\n", key));
+    EXPECT_EQ(Press(IDC_CHECK_UPDATES), "Bad data on the server");
+    EXPECT_FALSE(wizard_->IsEnabled(IDC_UPDATE));
+
+    ClearServer();
+    Publish({{"velmo.exe", "the real one"}}, "1.0", &key);
+    EXPECT_NE(Press(IDC_CHECK_UPDATES).find("Available updates:"), std::string::npos);
+    Serve("download/velmo.exe.1", Pack("a replaced one"));
+    EXPECT_EQ(Press(IDC_UPDATE), "Bad data on the server");
+    EXPECT_TRUE(wizard_->IsRunning()) << "a refused download keeps the page";
+    EXPECT_TRUE(wizard_->IsEnabled(IDC_UPDATE));
+    EXPECT_FALSE(dir_.Exists("velmo.exe.1"));
+    EXPECT_TRUE(NothingHandedOver());
+}
+
+TEST_F(UpdateWizard, ServerFailuresAndHostileListsLeaveNothingToUpdate) {
+    Start(false, "3");
+    struct State {
+        const char* release;
+        const char* list4;
+        const char* expected;
+    } states[] = {
+        {nullptr, nullptr, "release: 404 Not Found"},
+        {"3", nullptr, "No updates available..."},
+        {"-7", nullptr, "No updates available..."},
+        {"5", "a.txt.1\tv\tA\t1\r\n", "list.5: 404 Not Found"},
+        {"2000000", nullptr, "Bad data on the server"},
+        {"4", "../outside.txt.1\tv\tA\t1\r\n", "Bad data on the server"},
+        {"4", "C:/Windows/evil.dll.1\tv\tA\t1\r\n", "Bad data on the server"},
+        {"4", "Plugins\\..\\..\\evil.dll.1\tv\tA\t1\r\n", "Bad data on the server"},
+        {"4", "NUL.1\tv\tA\t1\r\n", "Bad data on the server"},
+        {"4", "evil.dll.1x\tv\tA\t1\r\n", "Bad data on the server"},
+        {"4", "evil.dll.1\tv\tA\r\n", "Bad data on the server"},
+    };
+    for (const State& state : states) {
+        ClearServer();
+        if (state.release)
+            Serve("release", state.release);
+        if (state.list4)
+            Serve("list.4", state.list4);
+        EXPECT_EQ(Press(IDC_CHECK_UPDATES), state.expected) << (state.list4 ? state.list4 : "");
+        EXPECT_FALSE(wizard_->IsEnabled(IDC_UPDATE)) << state.expected;
+    }
+    EXPECT_TRUE(NothingHandedOver());
+}
+
+TEST_F(UpdateWizard, ReleasesAtTheTopOfTheRangeFetchExactlyTheListsBetween) {
+    Serve("release", "2147483647");
+    Serve("list.2147483646", "a.txt.1\tv\tFirst\t1024\r\n");
+    Serve("list.2147483647", "b.txt.1\tv\tLast\t2048\r\n");
+    Start(false, "2147483645");
+    EXPECT_EQ(Press(IDC_CHECK_UPDATES), "Available updates:\r\n - First vv (1K)\r\n - Last vv (2K)\r\nTotal: 3K");
+}
+
+TEST_F(UpdateWizard, AFailedDownloadOrWriteStopsTheUpdate) {
+    Serve("release", "1");
+    Serve("list.1", "a.txt.1\tv\tA\t1\r\nb.txt.1\tv\tB\t1\r\n");
+    Serve("download/a.txt.1", "packed a");
+    Start(false, "");
+    Press(IDC_CHECK_UPDATES);
+
+    EXPECT_EQ(Press(IDC_UPDATE), "download/b.txt.1: 404 Not Found");
+    EXPECT_TRUE(wizard_->IsEnabled(IDC_UPDATE));
+    EXPECT_TRUE(NothingHandedOver());
+
+    Serve("download/b.txt.1", "packed b");
+    dir_.MakeDirectory("b.txt.1");  // the place of the download is taken
+    std::string text = Press(IDC_UPDATE);
+    EXPECT_EQ(text, "Can't write " + dir_.path() + "b.txt.1");
+    EXPECT_TRUE(NothingHandedOver());
+    EXPECT_FALSE(dir_.Exists("b.txt.1.part"));
+
+    RemoveDirectoryA((dir_.path() + "b.txt.1").c_str());
+    Press(IDC_UPDATE);
+    EXPECT_EQ(wizard_->WaitForExit(), 0u);
+    wizard_.reset();
+    EXPECT_EQ(dir_.ReadFile("b.txt.1"), "packed b");
+    EXPECT_EQ(dir_.ReadFile("update.list"), "a.txt.1\r\nb.txt.1\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "http_fetch.h"
+
+#include <winsock2.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "update_settings.h"
+
+using vm::http::Failure;
+using vm::http::FetchResult;
+
+namespace {
+
+// A connected socket and the moment its reply must be complete.
+struct SocketStream {
+    SOCKET socket;
+    DWORD start;  // GetTickCount when the request went out
+    DWORD limitMs;
+};
+
+bool SendAll(void* context, const char* bytes, int length) {
+    SOCKET s = static_cast<SocketStream*>(context)->socket;
+    while (length > 0) {
+        int sent = send(s, bytes, length, 0);
+        if (sent == SOCKET_ERROR || sent == 0)
+            return false;
+        bytes += sent;
+        length -= sent;
+    }
+    return true;
+}
+
+// Waits for data only until the reply's deadline: a server that stops talking gives -1.
+int ReceiveInTime(void* context, char* buffer, int capacity) {
+    auto* stream = static_cast<SocketStream*>(context);
+    DWORD elapsed = GetTickCount() - stream->start;  // unsigned: right across the counter's wrap
+    if (elapsed >= stream->limitMs)
+        return -1;
+    DWORD left = stream->limitMs - elapsed;
+    timeval wait = {static_cast<long>(left / 1000), static_cast<long>(left % 1000 * 1000)};
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(stream->socket, &readable);
+    if (select(0, &readable, nullptr, nullptr, &wait) != 1)
+        return -1;
+    int received = recv(stream->socket, buffer, capacity, 0);
+    return received == SOCKET_ERROR ? -1 : received;
+}
+
+// Connects within `limitMs`: the socket is non-blocking only while the connection is made.
+bool ConnectInTime(SOCKET s, const sockaddr_in& address, DWORD limitMs) {
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    bool connected = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
+        fd_set writable, failed;
+        FD_ZERO(&writable);
+        FD_SET(s, &writable);
+        FD_ZERO(&failed);
+        FD_SET(s, &failed);
+        timeval wait = {static_cast<long>(limitMs / 1000), static_cast<long>(limitMs % 1000 * 1000)};
+        int error = 0;
+        int size = sizeof error;
+        connected = select(0, nullptr, &writable, &failed, &wait) == 1 && FD_ISSET(s, &writable) &&
+                    getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 && error == 0;
+    }
+    nonBlocking = 0;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    return connected;
+}
+
+FetchResult Exchange(SOCKET s, const std::string& host, const std::string& path, DWORD replyMs) {
+    SocketStream stream = {s, GetTickCount(), replyMs};
+    vm::http::Connection connection = {&stream, SendAll, ReceiveInTime};
+    FetchResult result = vm::http::Exchange(connection, path, host);
+    if (result.length > 0)
+        shutdown(s, SD_BOTH);
+    return result;
+}
+
+}  // namespace
+
+FetchResult FetchFrom(const std::string& host,
+                      unsigned short port,
+                      const std::string& path,
+                      const FetchLimits& limits) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET)
+        return Failure("Creating socket failed");
+    hostent* entry = gethostbyname(host.c_str());
+    if (!entry || entry->h_addrtype != AF_INET || !entry->h_addr_list[0]) {
+        closesocket(s);
+        return Failure("Can't resolve " + host + ". Check your internet connection.");
+    }
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    memcpy(&address.sin_addr, entry->h_addr_list[0], sizeof address.sin_addr);
+    address.sin_port = htons(port);
+    if (!ConnectInTime(s, address, limits.connectMs)) {
+        closesocket(s);
+        return Failure("Server does not respond (busy). Try again later...");
+    }
+    FetchResult result = Exchange(s, host, path, limits.replyMs);
+    closesocket(s);
+    return result;
+}
+
+char* HttpFetch(const char* path, int32_t* outLength) {
+    *outLength = 0;
+    FetchResult result = FetchFrom(kUpdateHost, 80, path, kFetchLimits);
+    char* text = static_cast<char*>(malloc(result.text.size() + 1));
+    if (!text) {
+        result = Failure(vm::http::kErrorRetrieving);
+        text = static_cast<char*>(malloc(result.text.size() + 1));
+    }
+    memcpy(text, result.text.data(), result.text.size());
+    text[result.text.size()] = '\0';
+    *outLength = result.length;
+    return text;
+}

@@ -1,0 +1,33 @@
+// The update client's one way to the server: one HTTP GET on port 80 of the update host, over
+// Winsock (started by the Welcome page), with time limits so a silent server cannot hang the
+// wizard.
+#ifndef VELLUMORA_WELCOME_UPDATE_HTTP_FETCH_H
+#define VELLUMORA_WELCOME_UPDATE_HTTP_FETCH_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "http/http_exchange.h"
+
+struct FetchLimits {
+    DWORD connectMs;  // for the connection to be made
+    DWORD replyMs;    // for the whole reply, from the request on
+};
+// An answer, or a failure text, within 45 s at worst.
+const FetchLimits kFetchLimits = {15000, 30000};
+
+// Fetches `path` (no leading slash) from `host`:`port`. Failure texts: "Creating socket failed",
+// "Can't resolve HOST. Check your internet connection.", "Server does not respond (busy). Try again
+// later...", and those of the exchange.
+vm::http::FetchResult FetchFrom(const std::string& host,
+                                unsigned short port,
+                                const std::string& path,
+                                const FetchLimits& limits);
+
+// Fetches `path` from the update server. Returns a heap text the caller frees with free(): the body
+// plus a zero byte, with its length in `outLength`; or a message for the user, with `outLength` 0.
+char* HttpFetch(const char* path, int32_t* outLength);
+
+#endif

@@ -1,0 +1,178 @@
+#include "update_client.h"
+
+#include <shellapi.h>
+#include <winsock2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "http_fetch.h"
+#include "program_files.h"
+#include "shell/program_paths.h"
+#include "update/decimal.h"
+#include "update/signature.h"
+#include "update_settings.h"
+
+using namespace vm::update;
+
+namespace {
+
+const char kBadDataText[] = "Bad data on the server";
+
+int32_t installedRelease = 0;
+int32_t newestRelease = 0;
+std::vector<UpdateEntry> updateList;
+
+// One fetch: the body, or false with the failure text in `text`.
+bool Fetch(const std::string& path, std::string& text) {
+    int32_t length = 0;
+    char* fetched = HttpFetch(path.c_str(), &length);
+    text.assign(fetched, length > 0 ? static_cast<size_t>(length) : strlen(fetched));
+    free(fetched);
+    return length > 0;
+}
+
+void ShowStatus(HWND statusBox, const std::string& text, bool repaintNow = false) {
+    SetWindowTextA(statusBox, text.c_str());
+    if (repaintNow)
+        UpdateWindow(statusBox);
+}
+
+// The key lists must be signed with; false for a build that takes them unsigned.
+bool ListKey(PublicKey& key) {
+    return ParsePublicKey(kUpdatePublicKey, key);
+}
+
+// With a key, a list counts only when "list.N.sig" signs its exact bytes.
+bool IsSigned(const std::string& listPath, const std::string& list) {
+    PublicKey key;
+    if (!ListKey(key))
+        return true;
+    std::string signature;
+    return Fetch(listPath + ".sig", signature) && IsSignedBy(list, signature, key);
+}
+
+// With a key, every listed file must carry the hash its download is checked against: a signed list
+// would vouch for nothing otherwise.
+bool EveryFileHashed() {
+    PublicKey key;
+    return !ListKey(key) ||
+           std::all_of(updateList.begin(), updateList.end(), [](const UpdateEntry& e) { return e.hasSha256 != 0; });
+}
+
+bool MatchesItsHash(const UpdateEntry& entry, const std::string& download) {
+    PublicKey key;
+    if (!ListKey(key))
+        return true;
+    Sha256Digest digest = Sha256(download);
+    return entry.hasSha256 && std::equal(digest.begin(), digest.end(), entry.sha256);
+}
+
+// Fetches and merges the lists of releases installed + 1 to newest; false with the reason shown.
+bool MergeLists(HWND statusBox) {
+    int64_t first = 0, count = 0;
+    if (!ListsToFetch(installedRelease, newestRelease, first, count)) {
+        ShowStatus(statusBox, kBadDataText);
+        return false;
+    }
+    for (int64_t release = first; release < first + count; ++release) {
+        std::string path = "list." + std::to_string(release), list;
+        if (!Fetch(path, list)) {
+            ShowStatus(statusBox, list);
+            return false;
+        }
+        if (!IsSigned(path, list) || ParseUpdateList(list.data(), list.size()) != kGoodData) {
+            ShowStatus(statusBox, kBadDataText);
+            return false;
+        }
+    }
+    if (!EveryFileHashed())
+        ShowStatus(statusBox, kBadDataText);
+    return EveryFileHashed();
+}
+
+}  // namespace
+
+void OpenUpdateClient() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 0), &data);
+    HANDLE file = CreateFileA((ProgramDirectory() + "release").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    char text[64];
+    DWORD read = 0;
+    ReadFile(file, text, sizeof text, &read, nullptr);
+    CloseHandle(file);
+    installedRelease = ReadDecimal(text, read);
+}
+
+void CloseUpdateClient() {
+    WSACleanup();
+}
+
+int32_t FetchNewestRelease(HWND statusBox) {
+    ShowStatus(statusBox, std::string("Connecting to ") + kUpdateHost + "...", true);
+    std::string text;
+    if (!Fetch("release", text)) {
+        ShowStatus(statusBox, text);
+        return 0;
+    }
+    int32_t release = ReadDecimal(text.data(), text.size());
+    if (release > installedRelease)
+        return release;
+    ShowStatus(statusBox, "No updates available...");
+    return 0;
+}
+
+int ParseUpdateList(const char* text, size_t length) {
+    return ::vm::update::ParseUpdateList(text, length, updateList);
+}
+
+int UpdateCount() {
+    return static_cast<int>(updateList.size());
+}
+
+void CheckForUpdates(HWND statusBox) {
+    updateList.clear();
+    newestRelease = FetchNewestRelease(statusBox);
+    if (newestRelease == 0)
+        return;
+    ShowStatus(statusBox, "Building list of available updates...");
+    if (!MergeLists(statusBox)) {
+        updateList.clear();
+        return;
+    }
+    ShowStatus(statusBox, AvailableUpdatesText(updateList));
+}
+
+int DownloadUpdates(HWND statusBox) {
+    const std::string directory = ProgramDirectory();
+    for (const UpdateEntry& entry : updateList) {
+        ShowStatus(statusBox, DownloadingText(entry), true);
+        std::string download;
+        if (!Fetch(DownloadPath(entry), download)) {
+            ShowStatus(statusBox, download);
+            return 1;
+        }
+        if (!MatchesItsHash(entry, download)) {
+            ShowStatus(statusBox, kBadDataText);
+            return 1;
+        }
+        if (!WriteProgramFile(directory, LocalPackedName(entry), download)) {
+            ShowStatus(statusBox, "Can't write " + directory + LocalPackedName(entry));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void StartUpdater() {
+    const std::string directory = ProgramDirectory();
+    if (!WriteProgramFile(directory, "update.list", UpdateListText(updateList)))
+        return;
+    ShellExecuteA(nullptr, "open", (directory + "update.exe").c_str(), std::to_string(newestRelease).c_str(), nullptr,
+                  SW_HIDE);
+}

@@ -1,0 +1,5 @@
+// Compiled once per build of velmo with that build's settings.
+#include "update_settings.h"
+
+const char kUpdateHost[] = VM_UPDATE_HOST;
+const char kUpdatePublicKey[] = VM_UPDATE_PUBLIC_KEY;
