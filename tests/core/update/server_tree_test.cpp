@@ -91,10 +91,11 @@ TEST_F(ServerTree, WithoutAKeyThereIsNoSignatureAndBadInputPublishesNothing) {
     ASSERT_EQ(PublishRelease(source_, error_), 1) << error_;
     EXPECT_FALSE(fs::exists(root_ / "www/list.1.sig"));
 
-    Write(root_ / "files/NUL.txt", "device");
+    const std::string tooLong(120, 'n');  // more than a list's name field holds
+    Write(root_ / "files" / tooLong, "long");
     EXPECT_EQ(PublishRelease(source_, error_), 0);
-    EXPECT_NE(error_.find("NUL.txt"), std::string::npos) << error_;
-    fs::remove(root_ / "files/NUL.txt");
+    EXPECT_NE(error_.find(tooLong), std::string::npos) << error_;
+    fs::remove(root_ / "files" / tooLong);
     source_.versionText = "1\t2";
     EXPECT_EQ(PublishRelease(source_, error_), 0);
     EXPECT_EQ(Read(root_ / "www/release"), "1") << "the release stays where it was";
