@@ -9,11 +9,3 @@ if(WIN32)
 else()
   add_compile_options(-Wall -Wextra)
 endif()
-
-# Win32 executables and DLLs are laid out directly in the program directory.
-function(vm_place_in_dist target subdir)
-  set_target_properties(${target} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY "${VM_DIST_DIR}/${subdir}"
-    LIBRARY_OUTPUT_DIRECTORY "${VM_DIST_DIR}/${subdir}"
-    PREFIX "")
-endfunction()

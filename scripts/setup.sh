@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   imagemagick dpkg-dev
   libsodium-dev nginx autoconf automake libtool
+  nsis
 )
 
 as_root() {

@@ -19,27 +19,6 @@ std::string Windows(std::string path) {
     return path;
 }
 
-// Every file and folder under `path`, then the folder itself.
-void RemoveTree(const std::string &path) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string child = path + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(child.c_str());
-            }
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
 void CopyOrFail(const std::string &from, const std::string &to) {
     if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) {
         fprintf(stderr, "driver: cannot copy %s to %s\n", from.c_str(), to.c_str());
@@ -112,6 +91,32 @@ std::string TestPluginPath(const char *name) {
     return Windows(VM_TEST_PLUGIN_DIR) + "\\" + name;
 }
 
+std::string WorkDirectory() {
+    std::string root = Windows(VM_TEST_WORK_DIR);
+    CreateDirectoryA(root.c_str(), nullptr);
+    return root + "\\";
+}
+
+void RemoveTree(const std::string &path) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string child = path + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(child);
+            } else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
 std::string WindowText(HWND window) {
     char text[4096] = {};
     DWORD_PTR result = 0;
@@ -129,9 +134,7 @@ std::string ClassName(HWND window) {
 // ---- ProgramDir ----
 
 ProgramDir ProgramDir::Fresh(const std::string &name) {
-    std::string root = Windows(VM_TEST_WORK_DIR);
-    CreateDirectoryA(root.c_str(), nullptr);
-    std::string path = root + "\\" + name;
+    std::string path = WorkDirectory() + name;
     RemoveTree(path);
     CreateDirectoryA(path.c_str(), nullptr);
     ProgramDir dir(path + "\\");
@@ -140,6 +143,10 @@ ProgramDir ProgramDir::Fresh(const std::string &name) {
     }
     dir.MakeDirectory("Plugins");
     return dir;
+}
+
+ProgramDir ProgramDir::Existing(const std::string &path) {
+    return ProgramDir(path.empty() || path.back() == '\\' ? path : path + "\\");
 }
 
 void ProgramDir::AddPlugin(const std::string &dllPath, const std::string &asName) const {

@@ -42,6 +42,10 @@ class ScopedDllOverride {
 // Built artefacts, as Windows paths.
 std::string DistDirectory();          // the program directory as it ships (velmo.exe, image.dll, ...)
 std::string TestPluginPath(const char *name);  // a test plug-in DLL built beside the tests
+std::string WorkDirectory();          // the tests' own work folder (ends in a backslash)
+
+// Deletes every file and folder under `path`, then the folder itself.
+void RemoveTree(const std::string &path);
 
 // A program directory of the test's making, emptied and filled anew for each test.
 class ProgramDir {
@@ -49,6 +53,8 @@ class ProgramDir {
     // A new directory named `name` under the tests' work folder, holding velmo.exe, image.dll and
     // "version" from the build, and an empty "Plugins" folder.
     static ProgramDir Fresh(const std::string &name);
+    // A program directory laid out by someone else, such as an installer.
+    static ProgramDir Existing(const std::string &path);
 
     const std::string &path() const { return path_; }  // ends in a backslash
     std::string PluginsPath() const { return path_ + "Plugins"; }
