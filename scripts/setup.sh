@@ -49,7 +49,6 @@ install_packages() {
   enable_sources || true
   as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $need
-  quiet_nginx_service
 }
 
 # The update tests start their own nginx on 127.0.0.1:80; a system service the package may have
@@ -128,6 +127,7 @@ install_player() {
 }
 
 install_packages
+quiet_nginx_service
 build_mingw_jpeg
 build_mingw_sodium
 install_player
