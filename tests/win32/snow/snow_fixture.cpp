@@ -77,6 +77,32 @@ bool PumpUntil(const std::function<bool()> &done, int timeoutMs) {
     }
 }
 
+Bytes Capture(HWND window, int &width, int &height) {
+    RECT client;
+    GetClientRect(window, &client);
+    width = client.right, height = client.bottom;
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    Bytes pixels;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *row = static_cast<const uint8_t *>(bits) + y * stride;
+        pixels.insert(pixels.end(), row, row + 3 * width);
+    }
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
 BMP *MakePicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red) {
     const int stride = (width * 3 + 3) / 4 * 4;
     Bytes file(54 + static_cast<size_t>(stride) * height, 0);
@@ -127,8 +153,8 @@ void SnowPlugin::SetUp() {
     GetTempPathA(MAX_PATH, seen);
     ASSERT_EQ(temp_, seen);
 
-    module_ = LoadLibraryA(VM_SNOW_DLL);
-    ASSERT_NE(module_, nullptr) << VM_SNOW_DLL;
+    module_ = LoadLibraryA(VM_PLUGIN_DLL);
+    ASSERT_NE(module_, nullptr) << VM_PLUGIN_DLL;
     auto init = reinterpret_cast<InitPluginProc>(reinterpret_cast<void *>(GetProcAddress(module_, "InitPlugin")));
     ASSERT_NE(init, nullptr) << "InitPlugin is exported under its plain name";
     host_.mainWindow = main_.window();

@@ -1,5 +1,6 @@
-// What the snow plug-in tests share: snow.dll loaded and initialised with a host context and a
-// real main window, a private temporary directory for its working files, pictures made through
+// What the plug-in tests share (snow.dll's, and ripplane.dll's, which compile this fixture with
+// their own VM_PLUGIN_DLL): the plug-in loaded and initialised with a host context and a real main
+// window, a private temporary directory for its working files, pictures made through
 // image.dll, and a message pump.
 #ifndef VM_TESTS_SNOW_FIXTURE_H
 #define VM_TESTS_SNOW_FIXTURE_H
@@ -53,6 +54,9 @@ private:
 // Dispatches this thread's messages for `ms` milliseconds, or until `done` holds.
 void Pump(int ms);
 bool PumpUntil(const std::function<bool()> &done, int timeoutMs = 20000);
+
+// The client area of a window as the screen shows it, rows top-down, 3 bytes a pixel.
+Bytes Capture(HWND window, int &width, int &height);
 
 // A width x height picture of one colour, made by image.dll from a BMP file.
 BMP *MakePicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red);

@@ -48,33 +48,6 @@ protected:
     }
 };
 
-// The client area of a window as the screen shows it, rows top-down, 3 bytes a pixel.
-Bytes Capture(HWND window, int &width, int &height) {
-    RECT client;
-    GetClientRect(window, &client);
-    width = client.right, height = client.bottom;
-    HDC dc = GetDC(window);
-    HDC memory = CreateCompatibleDC(dc);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-    Bytes pixels;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t *row = static_cast<const uint8_t *>(bits) + y * stride;
-        pixels.insert(pixels.end(), row, row + 3 * width);
-    }
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
-    ReleaseDC(window, dc);
-    return pixels;
-}
-
 // Pixels of a frame over the grey test picture: white ones are flakes, anything else is wrong.
 int WhitePixels(const Bytes &pixels) {
     int white = 0;
