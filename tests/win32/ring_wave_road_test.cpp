@@ -21,7 +21,7 @@ using driver::Wizard;
 namespace {
 
 // Controls of the Ring waves page.
-const int kDirections = 1013, kSmoothness = 1008;
+const int kDirections = 1013, kSmoothness = 1008, kSpeed = 1009;
 
 // Stripes, so the waves visibly bend the picture.
 std::string StripedJpeg(const ProgramDir &dir) {
@@ -83,10 +83,12 @@ TEST(RingWaveRoad, ARingWavePostcardFromPictureToMail) {
     ASSERT_TRUE(page);
     HWND preview = nullptr;
     ASSERT_TRUE(driver::WaitUntil([&] { return (preview = FindWindowExA(page, nullptr, "ripplanepreview", nullptr)); }));
-    // Four frames a loop, light from the left, and the centre in the middle of the picture.
-    HWND smoothness = wizard.Control(kSmoothness);
-    SendMessageA(smoothness, TBM_SETPOS, TRUE, 1);
-    SendMessageA(page, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(smoothness));
+    // Three frames a loop at half speed, light from the left, and the centre in the middle.
+    for (const auto &slider : {std::make_pair(kSmoothness, 0), std::make_pair(kSpeed, 4)}) {
+        HWND trackbar = wizard.Control(slider.first);
+        SendMessageA(trackbar, TBM_SETPOS, TRUE, slider.second);
+        SendMessageA(page, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(trackbar));
+    }
     HWND directions = wizard.Control(kDirections);
     SendMessageA(directions, CB_SETCURSEL, 1, 0);
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(kDirections, CBN_SELCHANGE), reinterpret_cast<LPARAM>(directions));
@@ -103,7 +105,7 @@ TEST(RingWaveRoad, ARingWavePostcardFromPictureToMail) {
     const long size = FileSize(temporaryMovie);
     ASSERT_GT(size, 1024);
     EXPECT_EQ(wizard.Text(IDC_BUILD_STATUS), "Done! File size: " + std::to_string(size / 1024) + "K");
-    EXPECT_EQ(SendMessageA(wizard.Control(IDC_PROGRESS), PBM_GETPOS, 0, 0), 3) << "one step per frame";
+    EXPECT_EQ(SendMessageA(wizard.Control(IDC_PROGRESS), PBM_GETPOS, 0, 0), 2) << "one step per frame";
 
     ASSERT_TRUE(wizard.Click(IDC_SAVE));
     ASSERT_TRUE(wizard.AnswerFileDialog("Save As", dir.path() + "saved"));
@@ -119,14 +121,14 @@ TEST(RingWaveRoad, ARingWavePostcardFromPictureToMail) {
     ASSERT_TRUE(wizard.Click(IDC_CANCEL));  // Quit
     EXPECT_EQ(wizard.WaitForExit(), 0u);
 
-    // The page's settings made the movie: 640 x 480, four frames, four a second.
+    // The page's settings made the movie: 640 x 480, three frames, each shown for 666 ms.
     const std::string saved = dir.ReadFile("saved.swf");
     const swftest::Movie movie = swftest::ReadMovie(std::vector<uint8_t>(saved.begin(), saved.end()));
     EXPECT_EQ(std::string(movie.signature, 3), "FWS");
     EXPECT_EQ(movie.fileLength, movie.bytesInFile);
     EXPECT_EQ(swftest::ShowRect(movie.frame), "(0..12800,0..9600)");
-    EXPECT_EQ(movie.frameCount, 4);
-    EXPECT_EQ(movie.frameRate88, 4 << 8);
+    EXPECT_EQ(movie.frameCount, 3);
+    EXPECT_EQ(movie.frameRate88, 384) << "1.5 frames a second";
 }
 
 }  // namespace
