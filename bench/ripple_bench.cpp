@@ -1,6 +1,10 @@
 // The ring-wave loop the movie writer renders at the largest output size: 23 frames of
 // 1024 × 768, by the literal formulas and by the product's renderer, in one run so the two
 // times are comparable. Prints how many times faster the product is.
+//
+// Also the two costs the user waits for: the page's pre-render of 23 frames at the preview's
+// size, and the whole 23-frame 1024 × 768 movie build (render, encode, write) against JPEG
+// encoding alone of the same frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "movie_encoder.h"
 #include "ripple/ripple.h"
+#include "ripple/ripple_movie.h"
 #include "ripple_reference.h"
 
 namespace {
@@ -61,6 +67,55 @@ void LoopProduct(benchmark::State& state) {
     }
 }
 
+// The page renders the loop at its preview window's size: about 256 × 192 pixels.
+void PreviewLoop(benchmark::State& state) {
+    constexpr int kPreviewWidth = 256, kPreviewHeight = 192;
+    const int32_t stride = vm::ripple::PaddedStride(kPreviewWidth);
+    std::vector<uint8_t> source(Shared().source.begin(), Shared().source.begin() + stride * kPreviewHeight);
+    std::vector<std::vector<uint8_t>> frames(kFrames, std::vector<uint8_t>(source.size()));
+    for (auto _ : state) {
+        vm::ripple::RippleRenderer renderer;
+        for (int k = 0; k < kFrames; ++k)
+            if (!renderer.Render(Shared().settings, {kPreviewWidth, kPreviewHeight, stride, frames[k].data()},
+                                 {kPreviewWidth, kPreviewHeight, stride, source.data()}, k))
+                state.SkipWithError("render failed");
+        benchmark::DoNotOptimize(frames.back().data());
+    }
+}
+
+void MovieBuild(benchmark::State& state) {
+    Pictures& p = Shared();
+    std::vector<uint8_t> second(p.destination.size());
+    const vm::ripple::MovieFrames frames = {p.Source(), {p.Destination(), {kWidth, kHeight, p.Destination().stride,
+                                                                           second.data()}}};
+    for (auto _ : state) {
+        rippletest::MovieEncoder encoder(frames);
+        if (vm::ripple::WriteRippleMovie(encoder, p.settings, frames, "http://www.vellumora.com", nullptr) !=
+            vm::ripple::MovieResult::Written)
+            state.SkipWithError("build failed");
+        benchmark::DoNotOptimize(encoder.Finished().data());
+    }
+}
+
+// JPEG encoding alone of the same 23 frames, rendered beforehand.
+void EncodeOnly(benchmark::State& state) {
+    Pictures& p = Shared();
+    std::vector<std::vector<uint8_t>> frames(kFrames, std::vector<uint8_t>(p.source.size()));
+    vm::ripple::RippleRenderer renderer;
+    for (int k = 0; k < kFrames; ++k)
+        renderer.Render(p.settings, {kWidth, kHeight, p.Destination().stride, frames[k].data()}, p.Source(), k);
+    std::vector<uint8_t> jpeg;
+    for (auto _ : state) {
+        for (const std::vector<uint8_t>& frame : frames)
+            if (!rippletest::EncodeFrame({kWidth, kHeight, p.Destination().stride, frame.data()}, jpeg))
+                state.SkipWithError("encoding failed");
+        benchmark::DoNotOptimize(jpeg.data());
+    }
+}
+
+BENCHMARK(PreviewLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(MovieBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(EncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(LoopReference)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(LoopProduct)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -75,17 +130,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
+        const auto preview = Find("PreviewLoop");
+        if (preview != seconds_.end())
+            std::printf("PreviewLoop: %.1f ms for 23 frames at 256 x 192 (goal: under 20 ms)\n",
+                        preview->second * 1000);
+        const auto build = Find("MovieBuild"), encode = Find("EncodeOnly");
+        if (build != seconds_.end() && encode != seconds_.end())
+            std::printf("MovieBuild: %.2fx the time of encoding alone (goal: at most 2.5x)\n",
+                        build->second / encode->second);
         auto reference = std::find_if(seconds_.begin(), seconds_.end(),
                                       [](const auto& entry) { return entry.first.rfind("LoopReference", 0) == 0; });
         if (reference == seconds_.end())
             return;
         for (const auto& entry : seconds_)
-            if (entry.first != reference->first)
+            if (entry.first.rfind("LoopProduct", 0) == 0)
                 std::printf("%s: %.2fx faster than the literal formulas\n", entry.first.c_str(),
                             reference->second / entry.second);
     }
 
    private:
+    std::map<std::string, double>::const_iterator Find(const std::string& prefix) const {
+        return std::find_if(seconds_.begin(), seconds_.end(),
+                            [&](const auto& entry) { return entry.first.rfind(prefix + "/", 0) == 0; });
+    }
     std::map<std::string, double> seconds_;
 };
 

@@ -71,8 +71,9 @@ MovieResult WriteRippleMovie(MovieCalls& out, const WaveSettings& settings, cons
     const int32_t width = frames.picture.width, height = frames.picture.height, count = settings.frameCount;
     if (!WriteOpening(out, settings, width, height, url)) return MovieResult::Failed;
 
-    // One renderer for the whole loop: it keeps what all frames share.
-    RippleRenderer renderer;
+    // One renderer for the whole loop: it keeps what all frames share. One thread renders while
+    // the caller's encodes, which keeps two cores busy.
+    RippleRenderer renderer(1);
     bool stopped = false;
     try {
         if (!renderer.Render(settings, frames.buffers[0], frames.picture, 0)) return MovieResult::Failed;
