@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Photographs the real wizard under Wine, page by page, and one frame of the finished snow
-# postcard in the player, into docs/screenshots/ for the README.
+# Photographs the real wizard under Wine, page by page, and one frame of the finished snow and
+# ring-wave postcards in the player, into docs/screenshots/ for the README.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,8 +26,9 @@ if [ ! -d "$WINEPREFIX" ]; then
 fi
 
 scripts/wine-run.sh build/win32/tests/win32/tour.exe "Z:${work//\//\\}"
-for page in welcome background effect snow postcard; do
+for page in welcome background effect snow postcard ring_waves; do
   convert "$work/$page.bmp" "$out/$page.png"
 done
 node tests/player/player.mjs "$work/postcard.swf" "$out/snow_postcard.png" 3
+node tests/player/player.mjs "$work/ring_postcard.swf" "$out/ring_postcard.png" 2
 echo "screenshots in $out"

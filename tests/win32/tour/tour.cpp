@@ -1,7 +1,9 @@
-// Walks the real wizard through a snow postcard and photographs each page for the README.
+// Walks the real wizard through a snow postcard, then a ring-wave one, and photographs each page
+// for the README.
 //   tour.exe <output folder>
 // Writes welcome.bmp, background.bmp, effect.bmp, snow.bmp and postcard.bmp (the main window as
-// it is on screen) and postcard.swf (the saved movie) into the output folder.
+// it is on screen) and postcard.swf (the saved movie), then ring_waves.bmp and ring_postcard.swf,
+// into the output folder.
 #include <windows.h>
 #include <math.h>
 #include <stdio.h>
@@ -90,14 +92,21 @@ bool Check(bool ok, const char *what) {
     return ok;
 }
 
+// The winter evening as a JPEG file in the program directory.
+bool MakePhoto(const ProgramDir &dir, std::string &photo) {
+    dir.WriteFile("winter.bmp", WinterPicture(800, 600));
+    BMP *picture = LoadBMP((dir.path() + "winter.bmp").c_str());
+    photo = dir.path() + "winter evening.jpg";
+    const bool made = picture && SaveJPEG(picture, photo.c_str());
+    FreeBMP(picture);
+    return Check(made, "cannot make the picture");
+}
+
 bool Tour(const std::string &out) {
     ProgramDir dir = ProgramDir::Fresh("Tour");
     dir.AddPlugin(driver::DistDirectory() + "Plugins\\snow.dll");
-    dir.WriteFile("winter.bmp", WinterPicture(800, 600));
-    BMP *picture = LoadBMP((dir.path() + "winter.bmp").c_str());
-    std::string photo = dir.path() + "winter evening.jpg";
-    if (!Check(picture && SaveJPEG(picture, photo.c_str()), "cannot make the picture")) return false;
-    FreeBMP(picture);
+    std::string photo;
+    if (!MakePhoto(dir, photo)) return false;
 
     Wizard wizard(dir);
     HWND main = wizard.MainWindow();
@@ -126,6 +135,44 @@ bool Tour(const std::string &out) {
     return wizard.WaitForExit() == 0;
 }
 
+// The ring-wave page, with the waves spreading from the moon, and the postcard it makes.
+bool RingWaveTour(const std::string &out) {
+    ProgramDir dir = ProgramDir::Fresh("RingWaveTour");
+    dir.AddPlugin(driver::DistDirectory() + "Plugins\\snow.dll");
+    dir.AddPlugin(driver::DistDirectory() + "Plugins\\ripplane.dll");
+    std::string photo;
+    if (!MakePhoto(dir, photo)) return false;
+
+    Wizard wizard(dir);
+    HWND main = wizard.MainWindow();
+    if (!Check(wizard.WaitForPage("Welcome to the Vellumora"), "Welcome")) return false;
+    wizard.Click(IDC_NEXT);
+    if (!Check(wizard.WaitForPage("Background Image") && wizard.ChoosePicture(photo), "Background Image")) return false;
+    wizard.Click(IDC_NEXT);
+    if (!Check(wizard.WaitForPage("Video Effect"), "Video Effect")) return false;
+    wizard.Click(IDC_NEXT);
+    HWND page = wizard.WaitForPage("Ring waves");
+    HWND preview = nullptr;
+    if (!Check(page && driver::WaitUntil([&] { return (preview = FindWindowExA(page, nullptr, "ripplanepreview",
+                                                                              nullptr)) != nullptr; }),
+               "Ring waves"))
+        return false;
+    RECT client;
+    GetClientRect(preview, &client);
+    Sleep(300);  // the first loop is rendered
+    SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right * 7 / 10, client.bottom * 3 / 10));
+    Sleep(900);
+    if (!Photograph(main, out + "\\ring_waves.bmp")) return false;
+    wizard.Click(IDC_NEXT);
+    if (!Check(wizard.WaitForPage("Postcard"), "Postcard")) return false;
+    wizard.Click(IDC_BUILD);
+    if (!Check(driver::WaitUntil([&] { return wizard.Text(IDC_BUILD_STATUS).find("Done!") == 0; }, 60000), "Build"))
+        return false;
+    CopyFileA((driver::TempDirectory() + "vellumora.swf").c_str(), (out + "\\ring_postcard.swf").c_str(), FALSE);
+    wizard.Click(IDC_CANCEL);
+    return wizard.WaitForExit() == 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -134,5 +181,5 @@ int main(int argc, char **argv) {
         return 2;
     }
     CreateDirectoryA(argv[1], nullptr);
-    return Tour(argv[1]) ? 0 : 1;
+    return Tour(argv[1]) && RingWaveTour(argv[1]) ? 0 : 1;
 }
