@@ -12,15 +12,19 @@ constexpr int32_t kTwips = 20;
 // Renders one frame on a thread of its own, so the caller can encode the frame before it.
 class BackgroundFrame {
    public:
-    BackgroundFrame(RippleRenderer& renderer, const WaveSettings& settings, const PixelView& destination,
-                    const ConstPixelView& source, int k) {
+    BackgroundFrame(RippleRenderer& renderer,
+                    const WaveSettings& settings,
+                    const PixelView& destination,
+                    const ConstPixelView& source,
+                    int k) {
         thread_ = std::thread([&renderer, &settings, destination, source, k, this] {
             ok_ = renderer.Render(settings, destination, source, k);
         });
     }
     ~BackgroundFrame() { Finish(); }
     bool Finish() {
-        if (thread_.joinable()) thread_.join();
+        if (thread_.joinable())
+            thread_.join();
         return ok_;
     }
 
@@ -29,7 +33,10 @@ class BackgroundFrame {
     bool ok_ = false;
 };
 
-bool WriteOpening(MovieCalls& out, const WaveSettings& settings, int32_t width, int32_t height,
+bool WriteOpening(MovieCalls& out,
+                  const WaveSettings& settings,
+                  int32_t width,
+                  int32_t height,
                   const std::string& url) {
     return out.Header(width, height, MovieFrameRate(settings), settings.frameCount) &&
            out.SetBackgroundColor(0, 0, 0) && out.DefineDeviceFont(kMovieFontId, "_serif") &&
@@ -40,8 +47,7 @@ bool WriteOpening(MovieCalls& out, const WaveSettings& settings, int32_t width, 
 // Every frame number gets its turn, whether or not its picture was made.
 bool WriteTimeline(MovieCalls& out, int32_t frameCount) {
     for (int32_t k = 0; k < frameCount; ++k)
-        if (!out.PlaceObject(kFrameDepth, kFirstFrameShapeId + k) || !out.ShowFrame() ||
-            !out.RemoveObject(kFrameDepth))
+        if (!out.PlaceObject(kFrameDepth, kFirstFrameShapeId + k) || !out.ShowFrame() || !out.RemoveObject(kFrameDepth))
             return false;
     return out.End();
 }
@@ -66,33 +72,40 @@ float MovieFrameRate(const WaveSettings& settings) {
     return static_cast<float>(1000.0 / FrameDelay(settings));
 }
 
-MovieResult WriteRippleMovie(MovieCalls& out, const WaveSettings& settings, const MovieFrames& frames,
-                             const std::string& url, const FrameDone& frameDone) {
+MovieResult WriteRippleMovie(MovieCalls& out,
+                             const WaveSettings& settings,
+                             const MovieFrames& frames,
+                             const std::string& url,
+                             const FrameDone& frameDone) {
     const int32_t width = frames.picture.width, height = frames.picture.height, count = settings.frameCount;
-    if (!WriteOpening(out, settings, width, height, url)) return MovieResult::Failed;
+    if (!WriteOpening(out, settings, width, height, url))
+        return MovieResult::Failed;
 
     // One renderer for the whole loop: it keeps what all frames share. One thread renders while
     // the caller's encodes, which keeps two cores busy.
     RippleRenderer renderer(1);
     bool stopped = false;
     try {
-        if (!renderer.Render(settings, frames.buffers[0], frames.picture, 0)) return MovieResult::Failed;
+        if (!renderer.Render(settings, frames.buffers[0], frames.picture, 0))
+            return MovieResult::Failed;
         for (int32_t k = 0; k < count && !stopped; ++k) {
             const int buffer = k % 2;
             std::unique_ptr<BackgroundFrame> next;
             if (k + 1 < count)
-                next = std::make_unique<BackgroundFrame>(renderer, settings, frames.buffers[1 - buffer],
-                                                         frames.picture, k + 1);
+                next = std::make_unique<BackgroundFrame>(renderer, settings, frames.buffers[1 - buffer], frames.picture,
+                                                         k + 1);
             const bool written = out.DefineFrameBitmap(k + 1, buffer) &&
                                  out.DefineJpegShape(kFirstFrameShapeId + k, width, height, k + 1);
             const bool rendered = !next || next->Finish();
-            if (!written || !rendered) return MovieResult::Failed;
+            if (!written || !rendered)
+                return MovieResult::Failed;
             stopped = frameDone && frameDone(k);
         }
     } catch (const std::exception&) {  // no memory or no thread for the renderer
         return MovieResult::Failed;
     }
-    if (!WriteTimeline(out, count)) return MovieResult::Failed;
+    if (!WriteTimeline(out, count))
+        return MovieResult::Failed;
     return stopped ? MovieResult::Cancelled : MovieResult::Written;
 }
 

@@ -53,8 +53,8 @@ class MovieCalls {
 };
 
 struct MovieFrames {
-    ConstPixelView picture;   // the still picture at the movie's size
-    PixelView buffers[2];     // two pictures of the same size to render frames into
+    ConstPixelView picture;  // the still picture at the movie's size
+    PixelView buffers[2];    // two pictures of the same size to render frames into
 };
 
 // Called with the frame number once a frame's picture is in the movie; true asks the writer to
@@ -66,8 +66,11 @@ enum class MovieResult { Written, Cancelled, Failed };
 // Writes the whole movie. While one frame is encoded the next one is rendered. When `frameDone`
 // asks to stop, the frames still all get their turn in the timeline and the movie is ended, but
 // the result is Cancelled. Failed when any call or rendering fails; the movie is then incomplete.
-MovieResult WriteRippleMovie(MovieCalls& out, const WaveSettings& settings, const MovieFrames& frames,
-                             const std::string& url, const FrameDone& frameDone);
+MovieResult WriteRippleMovie(MovieCalls& out,
+                             const WaveSettings& settings,
+                             const MovieFrames& frames,
+                             const std::string& url,
+                             const FrameDone& frameDone);
 
 }  // namespace vm::ripple
 

@@ -15,7 +15,7 @@ const int kBarHeight = 12;
 const DWORD kBarLingerMs = 30;  // lets the full bar be seen before it goes
 
 DWORD WINAPI AnimationThread(LPVOID) {
-    PageState &page = state.page;
+    PageState& page = state.page;
     HDC dc = GetDC(page.previewWindow);
     // A DrawDib handle of its own: the page still paints with its handle meanwhile.
     HDRAWDIB drawDib = DrawDibOpen();
@@ -29,9 +29,11 @@ DWORD WINAPI AnimationThread(LPVOID) {
             shown = 0;
             wait += static_cast<DWORD>(state.settings.loopPause);
         }
-        if (WaitForSingleObject(page.stopAnimation, wait) != WAIT_TIMEOUT) break;
+        if (WaitForSingleObject(page.stopAnimation, wait) != WAIT_TIMEOUT)
+            break;
     }
-    if (drawDib) DrawDibClose(drawDib);
+    if (drawDib)
+        DrawDibClose(drawDib);
     ReleaseDC(page.previewWindow, dc);
     return 0;
 }
@@ -40,7 +42,7 @@ DWORD WINAPI AnimationThread(LPVOID) {
 RECT ShowProgressBar(HWND page, HWND bar) {
     RECT preview = {0, 0, 0, 0};
     GetWindowRect(state.page.previewWindow, &preview);
-    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT *>(&preview), 2);
+    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&preview), 2);
     const RECT placed = {preview.left, preview.bottom - 1, preview.right, preview.bottom - 1 + kBarHeight};
     SendMessageA(bar, PBM_SETPOS, 0, 0);
     SetWindowPos(bar, HWND_TOP, placed.left, placed.top, placed.right - placed.left, kBarHeight, SWP_SHOWWINDOW);
@@ -51,8 +53,9 @@ RECT ShowProgressBar(HWND page, HWND bar) {
 }  // namespace
 
 void StopAnimation() {
-    PageState &page = state.page;
-    if (!page.animation) return;
+    PageState& page = state.page;
+    if (!page.animation)
+        return;
     SetEvent(page.stopAnimation);
     WaitForSingleObject(page.animation, INFINITE);
     CloseHandle(page.animation);
@@ -63,10 +66,13 @@ void StopAnimation() {
 void RestartAnimation(HWND pageWindow) {
     // One animation at a time, however the requests come.
     StopAnimation();
-    PageState &page = state.page;
-    if (!page.sourcePicture || !page.previewWindow) return;
-    if (!page.stopAnimation) page.stopAnimation = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!page.stopAnimation) return;
+    PageState& page = state.page;
+    if (!page.sourcePicture || !page.previewWindow)
+        return;
+    if (!page.stopAnimation)
+        page.stopAnimation = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!page.stopAnimation)
+        return;
     ResetEvent(page.stopAnimation);
 
     HWND bar = GetDlgItem(pageWindow, IDC_PROGRESS);
@@ -77,9 +83,11 @@ void RestartAnimation(HWND pageWindow) {
     ShowWindow(bar, SW_HIDE);
     InvalidateRect(pageWindow, &barArea, TRUE);
 
-    if (state.frames.empty()) return;
+    if (state.frames.empty())
+        return;
     page.animation = CreateThread(nullptr, 0, AnimationThread, nullptr, 0, nullptr);
-    if (!page.animation) StopPreview();
+    if (!page.animation)
+        StopPreview();
 }
 
 }  // namespace ripplane

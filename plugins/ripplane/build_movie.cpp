@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "ripple/ripple_movie.h"
 #include "ripplane_state.h"
+#include "ripple/ripple_movie.h"
 #include "site.h"
 
 namespace ripplane {
@@ -23,13 +23,15 @@ std::string TempDirectory() {
     return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
 }
 
-uint32_t Colour(const vm::swf::Rgba &c) { return SWF_RGBA(c.red, c.green, c.blue, c.alpha); }
+uint32_t Colour(const vm::swf::Rgba& c) {
+    return SWF_RGBA(c.red, c.green, c.blue, c.alpha);
+}
 
 // The movie calls carried out by image.dll on the movie file; frame pictures go through the
 // scratch JPEG file.
 class ImageLibraryCalls : public core::MovieCalls {
    public:
-    ImageLibraryCalls(HANDLE file, BMP *const (&buffers)[2], std::string jpegPath)
+    ImageLibraryCalls(HANDLE file, BMP* const (&buffers)[2], std::string jpegPath)
         : file_(file), buffers_{buffers[0], buffers[1]}, jpegPath_(std::move(jpegPath)) {}
 
     bool Header(int32_t width, int32_t height, float frameRate, int32_t frameCount) override {
@@ -38,10 +40,10 @@ class ImageLibraryCalls : public core::MovieCalls {
     bool SetBackgroundColor(int32_t red, int32_t green, int32_t blue) override {
         return SWFSetBackgroundColor(file_, red, green, blue) != 0;
     }
-    bool DefineDeviceFont(int32_t fontId, const char *fontName) override {
+    bool DefineDeviceFont(int32_t fontId, const char* fontName) override {
         return SWFMyDefineDeviceFont(file_, fontId, 0, 0, fontName) != 0;
     }
-    bool DefineUrlButton(const core::MovieLinkButton &b) override {
+    bool DefineUrlButton(const core::MovieLinkButton& b) override {
         const SWFRect rect = {b.rect.xmin, b.rect.ymin, b.rect.xmax, b.rect.ymax};
         return SWFMyDefineURLButton(file_, core::kMovieButtonId, core::kMovieButtonPartIds[0],
                                     core::kMovieButtonPartIds[1], core::kMovieButtonPartIds[2], &rect,
@@ -63,7 +65,7 @@ class ImageLibraryCalls : public core::MovieCalls {
 
    private:
     HANDLE file_;
-    BMP *buffers_[2];
+    BMP* buffers_[2];
     std::string jpegPath_;
 };
 
@@ -76,19 +78,21 @@ bool WriteLength(HANDLE file) {
 }
 
 // Writes the movie into the open file; the pictures that frames are rendered into live only here.
-core::MovieResult WriteMovie(BuildJob *job, HANDLE file, const std::string &jpegPath) {
-    BMP *picture = job->picture;
-    BMP *const buffers[2] = {CloneBMP(picture), CloneBMP(picture)};
+core::MovieResult WriteMovie(BuildJob* job, HANDLE file, const std::string& jpegPath) {
+    BMP* picture = job->picture;
+    BMP* const buffers[2] = {CloneBMP(picture), CloneBMP(picture)};
     core::MovieResult result = core::MovieResult::Failed;
     if (buffers[0] && buffers[1]) {
         // The page is closed during a build, so the settings hold still from here on.
         const core::WaveSettings settings = state.settings;
         HWND progressBar = job->progressBar;
-        if (progressBar) PostMessageA(progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, settings.frameCount - 1));
+        if (progressBar)
+            PostMessageA(progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, settings.frameCount - 1));
         const core::MovieFrames frames = {PixelsOf(picture), {PixelsOf(buffers[0]), PixelsOf(buffers[1])}};
         ImageLibraryCalls calls(file, buffers, jpegPath);
         result = core::WriteRippleMovie(calls, settings, frames, SITE_URL, [job, progressBar](int32_t k) {
-            if (progressBar) PostMessageA(progressBar, PBM_SETPOS, static_cast<WPARAM>(k), 0);
+            if (progressBar)
+                PostMessageA(progressBar, PBM_SETPOS, static_cast<WPARAM>(k), 0);
             return job->cancel != 0;
         });
     }
@@ -98,33 +102,38 @@ core::MovieResult WriteMovie(BuildJob *job, HANDLE file, const std::string &jpeg
 }
 
 // True when "vellumora.swf" holds the complete movie.
-bool Build(BuildJob *job) {
-    if (!job->picture) return false;
+bool Build(BuildJob* job) {
+    if (!job->picture)
+        return false;
     const std::string temp = TempDirectory();
-    if (temp.empty()) return false;
+    if (temp.empty())
+        return false;
     const std::string moviePath = temp + "vellumora.swf", jpegPath = temp + "vellumora.jpg";
-    HANDLE file = CreateFileA(moviePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    HANDLE file =
+        CreateFileA(moviePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
     const core::MovieResult result = WriteMovie(job, file, jpegPath);
     const bool whole = result != core::MovieResult::Failed && WriteLength(file);
     CloseHandle(file);
     // Never leave a half-written movie for the page to show, save or send.
-    if (!whole) DeleteFileA(moviePath.c_str());
+    if (!whole)
+        DeleteFileA(moviePath.c_str());
     return whole && result == core::MovieResult::Written;
 }
 
 }  // namespace
 
 DWORD WINAPI BuildMovie(LPVOID buildJob) {
-    BuildJob *job = static_cast<BuildJob *>(buildJob);
+    BuildJob* job = static_cast<BuildJob*>(buildJob);
     bool done = false;
     try {
         done = Build(job);
     } catch (...) {
         done = false;
     }
-    if (done && !job->cancel) PostMessageA(job->pageWindow, WM_BUILD_DONE, 0, 0);
+    if (done && !job->cancel)
+        PostMessageA(job->pageWindow, WM_BUILD_DONE, 0, 0);
     return 0;
 }
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "layout/fit_in_box.h"
-#include "ripple/wave_sliders.h"
 #include "ripplane_ids.h"
 #include "ripplane_state.h"
+#include "ripple/wave_sliders.h"
 
 namespace ripplane {
 
@@ -31,21 +31,23 @@ const struct {
     {IDC_SPEED, WaveSlider::Speed},
 };
 
-const char *const kLightDirections[] = {"vertical", "horizontal", "bias", "back bias"};
+const char* const kLightDirections[] = {"vertical", "horizontal", "bias", "back bias"};
 
 // The preview window fitted into the frame control, with a copy of the background at its client
 // size. Without a background, or when the copy cannot be made, the page has no preview.
 void CreatePreviewWindow(HWND pageWindow) {
-    PageState &page = state.page;
-    BMP *background = state.host ? state.host->background : nullptr;
-    if (!background) return;
+    PageState& page = state.page;
+    BMP* background = state.host ? state.host->background : nullptr;
+    if (!background)
+        return;
     SIZE size = {0, 0};
     GetBitmapDimensionEx(background->bitmap, &size);
-    if (size.cx <= 0 || size.cy <= 0) return;
+    if (size.cx <= 0 || size.cy <= 0)
+        return;
 
     RECT frame = {0, 0, 0, 0};
     GetWindowRect(GetDlgItem(pageWindow, IDC_PREVIEW_FRAME), &frame);
-    MapWindowPoints(HWND_DESKTOP, pageWindow, reinterpret_cast<POINT *>(&frame), 2);
+    MapWindowPoints(HWND_DESKTOP, pageWindow, reinterpret_cast<POINT*>(&frame), 2);
     const layout::Size area = {static_cast<int>(frame.right - frame.left + 1),
                                static_cast<int>(frame.bottom - frame.top + 1)};
     const layout::Size fitted = layout::FitInBox({static_cast<int>(size.cx), static_cast<int>(size.cy)}, area);
@@ -54,7 +56,8 @@ void CreatePreviewWindow(HWND pageWindow) {
 
     page.previewWindow = CreateWindowExA(WS_EX_STATICEDGE, kPreviewClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.x,
                                          at.y, fitted.width, fitted.height, pageWindow, nullptr, state.module, nullptr);
-    if (!page.previewWindow) return;
+    if (!page.previewWindow)
+        return;
     ShowWindow(page.previewWindow, SW_SHOW);
     UpdateWindow(page.previewWindow);
     RECT client = {0, 0, 0, 0};
@@ -65,16 +68,19 @@ void CreatePreviewWindow(HWND pageWindow) {
 
 // Everything the page holds, the animation first since it plays into the rest. Safe to run twice.
 void ReleasePage() {
-    PageState &page = state.page;
+    PageState& page = state.page;
     page.active = false;
     StopAnimation();
-    if (page.stopAnimation) CloseHandle(page.stopAnimation);
+    if (page.stopAnimation)
+        CloseHandle(page.stopAnimation);
     page.stopAnimation = nullptr;
-    if (page.drawDib) DrawDibClose(page.drawDib);
+    if (page.drawDib)
+        DrawDibClose(page.drawDib);
     page.drawDib = nullptr;
     FreeBMP(page.sourcePicture);
     page.sourcePicture = nullptr;
-    if (page.previewWindow) DestroyWindow(page.previewWindow);
+    if (page.previewWindow)
+        DestroyWindow(page.previewWindow);
     page.previewWindow = nullptr;
     page.page = nullptr;
 }
@@ -82,14 +88,15 @@ void ReleasePage() {
 void OnInitDialog(HWND pageWindow) {
     state.page.page = pageWindow;
     CreatePreviewWindow(pageWindow);
-    for (const auto &s : kSliders) {
+    for (const auto& s : kSliders) {
         HWND trackbar = GetDlgItem(pageWindow, s.id);
         SendMessageA(trackbar, TBM_SETRANGE, FALSE, MAKELPARAM(vm::ripple::kSliderMin, vm::ripple::kSliderMax));
         SendMessageA(trackbar, TBM_SETTICFREQ, vm::ripple::kSliderTick, 0);
         SendMessageA(trackbar, TBM_SETPOS, TRUE, vm::ripple::SliderPosition(state.settings, s.slider));
     }
     HWND directions = GetDlgItem(pageWindow, IDC_LIGHT_DIRECTION);
-    for (const char *name : kLightDirections) SendMessageA(directions, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    for (const char* name : kLightDirections)
+        SendMessageA(directions, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SendMessageA(directions, CB_SETCURSEL, state.settings.lightDirection, 0);
     state.page.active = true;
     // The first frames are rendered once the page is on the screen.
@@ -99,15 +106,18 @@ void OnInitDialog(HWND pageWindow) {
 void OnStartTimer(HWND pageWindow) {
     KillTimer(pageWindow, kStartTimer);
     // An earlier slider, list or click may have started the animation already.
-    if (state.page.active && !state.page.animation) RestartAnimation(pageWindow);
+    if (state.page.active && !state.page.animation)
+        RestartAnimation(pageWindow);
 }
 
 // Only a finished trackbar action counts: every drag, step or click ends with TB_ENDTRACK.
 void OnTrackbar(HWND pageWindow, HWND control, int code) {
-    if (!state.page.active || code != TB_ENDTRACK) return;
+    if (!state.page.active || code != TB_ENDTRACK)
+        return;
     const int id = GetDlgCtrlID(control);
-    const auto s = std::find_if(std::begin(kSliders), std::end(kSliders), [id](const auto &e) { return e.id == id; });
-    if (s == std::end(kSliders)) return;
+    const auto s = std::find_if(std::begin(kSliders), std::end(kSliders), [id](const auto& e) { return e.id == id; });
+    if (s == std::end(kSliders))
+        return;
     const int position = static_cast<int>(SendMessageA(control, TBM_GETPOS, 0, 0));
     if (s->slider == WaveSlider::Speed) {
         // The animation picks the new pace up from its next frame; the frames stay as they are.
@@ -122,9 +132,11 @@ void OnTrackbar(HWND pageWindow, HWND control, int code) {
 }
 
 void OnLightDirection(HWND pageWindow) {
-    if (!state.page.active) return;
+    if (!state.page.active)
+        return;
     const LRESULT chosen = SendDlgItemMessageA(pageWindow, IDC_LIGHT_DIRECTION, CB_GETCURSEL, 0, 0);
-    if (chosen < 0 || chosen > vm::ripple::kLightBackBias) return;
+    if (chosen < 0 || chosen > vm::ripple::kLightBackBias)
+        return;
     StopAnimation();
     state.settings.lightDirection = static_cast<int>(chosen);
     RestartAnimation(pageWindow);
@@ -139,19 +151,27 @@ void Leave(HWND pageWindow, UINT wizardMessage) {
 
 void OnCommand(HWND pageWindow, int id, int code) {
     switch (id) {
-    case IDC_NEXT: Leave(pageWindow, WM_WIZARD_NEXT); break;
-    case IDC_BACK: Leave(pageWindow, WM_WIZARD_BACK); break;
-    case IDC_CANCEL: Leave(pageWindow, WM_WIZARD_CANCEL); break;
-    case IDC_LIGHT_DIRECTION:
-        if (code == CBN_SELCHANGE) OnLightDirection(pageWindow);
-        break;
+        case IDC_NEXT:
+            Leave(pageWindow, WM_WIZARD_NEXT);
+            break;
+        case IDC_BACK:
+            Leave(pageWindow, WM_WIZARD_BACK);
+            break;
+        case IDC_CANCEL:
+            Leave(pageWindow, WM_WIZARD_CANCEL);
+            break;
+        case IDC_LIGHT_DIRECTION:
+            if (code == CBN_SELCHANGE)
+                OnLightDirection(pageWindow);
+            break;
     }
 }
 
 // The wave centre in thousandths of the picture, measured from its bottom-left corner.
 void OnClick(HWND window, int x, int y) {
-    const BMP *picture = state.page.sourcePicture;
-    if (!state.page.active || !picture) return;
+    const BMP* picture = state.page.sourcePicture;
+    if (!state.page.active || !picture)
+        return;
     const double width = WidthOf(picture), height = HeightOf(picture);
     state.settings.centreX = std::clamp(static_cast<int>(x / width * 1000), 0, vm::ripple::WaveSettings::kMaxCentre);
     state.settings.centreY =
@@ -172,24 +192,36 @@ void OnPaint(HWND window) {
 
 INT_PTR CALLBACK WavePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: OnInitDialog(page); return TRUE;
-    case WM_TIMER:
-        if (wParam == kStartTimer) OnStartTimer(page);
-        return FALSE;
-    case WM_HSCROLL: OnTrackbar(page, reinterpret_cast<HWND>(lParam), LOWORD(wParam)); return FALSE;
-    case WM_COMMAND: OnCommand(page, LOWORD(wParam), HIWORD(wParam)); return FALSE;
-    // Also when the page goes without a button, say with the main window.
-    case WM_DESTROY:
-        if (state.page.page == page) ReleasePage();
-        return FALSE;
+        case WM_INITDIALOG:
+            OnInitDialog(page);
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kStartTimer)
+                OnStartTimer(page);
+            return FALSE;
+        case WM_HSCROLL:
+            OnTrackbar(page, reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+            return FALSE;
+        case WM_COMMAND:
+            OnCommand(page, LOWORD(wParam), HIWORD(wParam));
+            return FALSE;
+        // Also when the page goes without a button, say with the main window.
+        case WM_DESTROY:
+            if (state.page.page == page)
+                ReleasePage();
+            return FALSE;
     }
     return FALSE;
 }
 
 LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT: OnPaint(window); return 0;
-    case WM_LBUTTONDOWN: OnClick(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+        case WM_PAINT:
+            OnPaint(window);
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnClick(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

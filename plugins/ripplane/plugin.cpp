@@ -7,22 +7,24 @@
 
 namespace {
 
-char *Copy(const char *text) {
+char* Copy(const char* text) {
     const size_t size = std::strlen(text) + 1;
-    char *copy = static_cast<char *>(std::malloc(size));
-    if (copy) std::memcpy(copy, text, size);
+    char* copy = static_cast<char*>(std::malloc(size));
+    if (copy)
+        std::memcpy(copy, text, size);
     return copy;
 }
 
 }  // namespace
 
-extern "C" __declspec(dllexport) PluginDescriptor *__cdecl InitPlugin(HostContext *host, HMODULE module) {
+extern "C" __declspec(dllexport) PluginDescriptor* __cdecl InitPlugin(HostContext* host, HMODULE module) {
     ripplane::state.host = host;
     ripplane::state.module = module;
 
     // Lives as long as the process; velmo never frees it.
-    PluginDescriptor *descriptor = static_cast<PluginDescriptor *>(std::calloc(1, sizeof(PluginDescriptor)));
-    if (!descriptor) return nullptr;
+    PluginDescriptor* descriptor = static_cast<PluginDescriptor*>(std::calloc(1, sizeof(PluginDescriptor)));
+    if (!descriptor)
+        return nullptr;
     descriptor->title = Copy("Ring waves (free) v1.01");
     descriptor->description = Copy("Ring waves spreading on the water (free of charge)");
     descriptor->pageDialogId = IDD_PLUGIN_PAGE;

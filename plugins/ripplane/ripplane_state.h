@@ -15,39 +15,44 @@ namespace ripplane {
 struct PageState {
     HWND page = nullptr;
     HWND previewWindow = nullptr;
-    BMP *sourcePicture = nullptr;  // the background at the preview window's client size
+    BMP* sourcePicture = nullptr;  // the background at the preview window's client size
     HDRAWDIB drawDib = nullptr;
-    bool active = false;            // input counts only between WM_INITDIALOG and leaving
-    HANDLE animation = nullptr;     // the thread playing the frames, or none
-    HANDLE stopAnimation = nullptr; // event: set to end the animation thread at once
+    bool active = false;             // input counts only between WM_INITDIALOG and leaving
+    HANDLE animation = nullptr;      // the thread playing the frames, or none
+    HANDLE stopAnimation = nullptr;  // event: set to end the animation thread at once
 };
 
 struct ModuleState {
-    HostContext *host = nullptr;
+    HostContext* host = nullptr;
     HINSTANCE module = nullptr;
     vm::ripple::WaveSettings settings;  // kept while the module lives
     // Milliseconds between frames, read by the animation thread before every frame while the page
     // may change the speed.
     std::atomic<int> frameDelay{vm::ripple::FrameDelay(vm::ripple::WaveSettings{})};
-    std::vector<BMP *> frames;  // the frame store: one whole loop, or empty
-    size_t current = 0;         // the frame nextPreviewFrame returned last
+    std::vector<BMP*> frames;  // the frame store: one whole loop, or empty
+    size_t current = 0;        // the frame nextPreviewFrame returned last
     PageState page;
 };
 
 extern ModuleState state;
 
 // The renderer's view of a picture's pixels.
-vm::ripple::PixelView PixelsOf(BMP *picture);
-int32_t WidthOf(const BMP *picture);
-int32_t HeightOf(const BMP *picture);
+vm::ripple::PixelView PixelsOf(BMP* picture);
+int32_t WidthOf(const BMP* picture);
+int32_t HeightOf(const BMP* picture);
 
 // Draws `picture` at (0, 0) in its own size.
-void DrawPicture(HDRAWDIB drawDib, HDC dc, const BMP *picture);
+void DrawPicture(HDRAWDIB drawDib, HDC dc, const BMP* picture);
 
 // The preview callbacks of the descriptor.
-int __cdecl StartPreview(BMP *picture, int32_t *frameCount, int32_t *frameDelay, int32_t *loopPause,
-                         HWND progressBar, HWND previewWindow, HDRAWDIB drawDib);
-BMP *__cdecl NextPreviewFrame();
+int __cdecl StartPreview(BMP* picture,
+                         int32_t* frameCount,
+                         int32_t* frameDelay,
+                         int32_t* loopPause,
+                         HWND progressBar,
+                         HWND previewWindow,
+                         HDRAWDIB drawDib);
+BMP* __cdecl NextPreviewFrame();
 void __cdecl StopPreview();
 
 // The page's animation: RestartAnimation renders the loop under a progress bar and plays it on a

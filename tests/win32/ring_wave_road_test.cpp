@@ -4,8 +4,8 @@
 // the player check picks it up.
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <string>
 
@@ -24,33 +24,35 @@ namespace {
 const int kDirections = 1013, kSmoothness = 1008, kSpeed = 1009;
 
 // Stripes, so the waves visibly bend the picture.
-std::string StripedJpeg(const ProgramDir &dir) {
+std::string StripedJpeg(const ProgramDir& dir) {
     const int width = 800, height = 600, stride = (3 * width + 3) / 4 * 4;
     std::string bmp = driver::Bmp24(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            char *p = &bmp[54 + static_cast<size_t>(y) * stride + 3 * x];
+            char* p = &bmp[54 + static_cast<size_t>(y) * stride + 3 * x];
             p[0] = char((x / 16) % 2 ? 210 : 90);
             p[1] = char(100);
             p[2] = char((y / 16) % 2 ? 40 : 160);
         }
     dir.WriteFile("stripes.bmp", bmp);
-    BMP *picture = LoadBMP((dir.path() + "stripes.bmp").c_str());
+    BMP* picture = LoadBMP((dir.path() + "stripes.bmp").c_str());
     const std::string jpeg = dir.path() + "lake.jpg";
     EXPECT_TRUE(picture && SaveJPEG(picture, jpeg.c_str()));
     FreeBMP(picture);
     return jpeg;
 }
 
-long FileSize(const std::string &path) {
+long FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
     return static_cast<long>(data.nFileSizeLow);
 }
 
-std::string Line(const std::string &text, const std::string &key) {
+std::string Line(const std::string& text, const std::string& key) {
     size_t at = text.find(key + "=");
-    if (at == std::string::npos) return "(missing)";
+    if (at == std::string::npos)
+        return "(missing)";
     at += key.size() + 1;
     return text.substr(at, text.find('\n', at) - at);
 }
@@ -82,9 +84,10 @@ TEST(RingWaveRoad, ARingWavePostcardFromPictureToMail) {
     HWND page = wizard.WaitForPage("Ring waves");
     ASSERT_TRUE(page);
     HWND preview = nullptr;
-    ASSERT_TRUE(driver::WaitUntil([&] { return (preview = FindWindowExA(page, nullptr, "ripplanepreview", nullptr)); }));
+    ASSERT_TRUE(
+        driver::WaitUntil([&] { return (preview = FindWindowExA(page, nullptr, "ripplanepreview", nullptr)); }));
     // Three frames a loop at half speed, light from the left, and the centre in the middle.
-    for (const auto &slider : {std::make_pair(kSmoothness, 0), std::make_pair(kSpeed, 4)}) {
+    for (const auto& slider : {std::make_pair(kSmoothness, 0), std::make_pair(kSpeed, 4)}) {
         HWND trackbar = wizard.Control(slider.first);
         SendMessageA(trackbar, TBM_SETPOS, TRUE, slider.second);
         SendMessageA(page, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(trackbar));

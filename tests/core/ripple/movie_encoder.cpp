@@ -20,7 +20,8 @@ bool MovieEncoder::Tag(uint16_t code, const std::vector<uint8_t>& payload) {
 std::vector<uint8_t> MovieEncoder::Finished() const {
     std::vector<uint8_t> out = movie_;
     const uint32_t size = static_cast<uint32_t>(out.size());
-    for (int i = 0; i < 4; ++i) out[swf::kFileLengthOffset + i] = static_cast<uint8_t>(size >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[swf::kFileLengthOffset + i] = static_cast<uint8_t>(size >> (8 * i));
     return out;
 }
 
@@ -68,13 +69,17 @@ bool MovieEncoder::DefineJpegShape(int32_t shapeId, int32_t width, int32_t heigh
     return swf::JpegShapePayload(p, shapeId, width, height, bitmapId) && Tag(swf::kTagDefineShape3, p);
 }
 
-bool MovieEncoder::ShowFrame() { return Tag(swf::kTagShowFrame, {}); }
+bool MovieEncoder::ShowFrame() {
+    return Tag(swf::kTagShowFrame, {});
+}
 
 bool MovieEncoder::RemoveObject(int32_t depth) {
     swf::Bytes p;
     return swf::RemoveObject2Payload(p, depth) && Tag(swf::kTagRemoveObject2, p);
 }
 
-bool MovieEncoder::End() { return Tag(swf::kTagEnd, {}); }
+bool MovieEncoder::End() {
+    return Tag(swf::kTagEnd, {});
+}
 
 }  // namespace rippletest

@@ -19,7 +19,8 @@ struct Still {
     int32_t width, height;
     std::vector<uint8_t> picture, first, second;
     Still(int32_t w, int32_t h) : width(w), height(h), picture(Bytes()), first(Bytes()), second(Bytes()) {
-        for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 % 251);
+        for (size_t i = 0; i < picture.size(); ++i)
+            picture[i] = static_cast<uint8_t>(i * 7 % 251);
     }
     size_t Bytes() const { return static_cast<size_t>(vm::ripple::PaddedStride(width)) * height; }
     vm::ripple::MovieFrames Frames() {
@@ -41,13 +42,14 @@ Written Write(int32_t width, int32_t height, const WaveSettings& settings, int s
     Still still(width, height);
     MovieEncoder encoder(still.Frames());
     Written w;
-    w.result = vm::ripple::WriteRippleMovie(encoder, settings, still.Frames(), "http://www.vellumora.com",
-                                            [&](int32_t k) {
-                                                w.framesDone.push_back(k);
-                                                return k == stopAfter;
-                                            });
+    w.result =
+        vm::ripple::WriteRippleMovie(encoder, settings, still.Frames(), "http://www.vellumora.com", [&](int32_t k) {
+            w.framesDone.push_back(k);
+            return k == stopAfter;
+        });
     w.movie = swftest::ReadMovie(encoder.Finished());
-    for (const swftest::Tag& t : w.movie.tags) w.tags.push_back(swftest::DescribeTag(t));
+    for (const swftest::Tag& t : w.movie.tags)
+        w.tags.push_back(swftest::DescribeTag(t));
     w.jpegs = encoder.jpegs();
     return w;
 }
@@ -91,9 +93,11 @@ TEST(RippleMovie, HoldsEveryPictureBeforeTheFirstFrameThenOnePlaceShowRemoveGrou
     EXPECT_EQ(w.tags[6], "PlaceObject2 depth=4 char=1004");
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(w.tags[7 + 2 * k].rfind("DefineBitsJPEG2 id=" + std::to_string(k + 1) + " ", 0), 0u) << k;
-        EXPECT_EQ(w.tags[8 + 2 * k].rfind("DefineShape3 id=" + std::to_string(100 + k) + " bounds=(0..3200,0..2400)", 0), 0u)
+        EXPECT_EQ(
+            w.tags[8 + 2 * k].rfind("DefineShape3 id=" + std::to_string(100 + k) + " bounds=(0..3200,0..2400)", 0), 0u)
             << w.tags[8 + 2 * k];
-        EXPECT_NE(w.tags[8 + 2 * k].find("clipped-bitmap " + std::to_string(k + 1) + " "), std::string::npos) << w.tags[8 + 2 * k];
+        EXPECT_NE(w.tags[8 + 2 * k].find("clipped-bitmap " + std::to_string(k + 1) + " "), std::string::npos)
+            << w.tags[8 + 2 * k];
     }
     EXPECT_EQ(std::vector<std::string>(w.tags.begin() + 17, w.tags.end()), Timeline(5));
 }

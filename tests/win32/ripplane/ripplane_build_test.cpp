@@ -24,8 +24,8 @@ struct BuildRun {
 };
 
 class RipplaneBuild : public RipplanePlugin {
-protected:
-    BuildRun Build(BMP *picture, bool cancelled = false) {
+   protected:
+    BuildRun Build(BMP* picture, bool cancelled = false) {
         Recorder page, bar;
         // A cancel that is already set when the thread starts lands during the first frame.
         BuildJob job = {page.window(), bar.window(), cancelled ? 1 : 0, picture};
@@ -43,7 +43,7 @@ protected:
     void SetOnPage(int smoothness, int speed) {
         HWND page = CreateDialogParamA(module_, MAKEINTRESOURCEA(IDD_PLUGIN_PAGE), main_.window(),
                                        descriptor_->pageDialogProc, 0);
-        for (const auto &s : {std::make_pair(1008, smoothness), std::make_pair(1009, speed)}) {
+        for (const auto& s : {std::make_pair(1008, smoothness), std::make_pair(1009, speed)}) {
             HWND trackbar = GetDlgItem(page, s.first);
             SendMessageA(trackbar, TBM_SETPOS, TRUE, s.second);
             SendMessageA(page, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(trackbar));
@@ -53,29 +53,32 @@ protected:
     }
     static std::vector<Received> ProgressUpTo(int frames, int last) {
         std::vector<Received> expected = {{PBM_SETRANGE, 0, MAKELPARAM(0, frames - 1)}};
-        for (int k = 0; k <= last; ++k) expected.push_back({PBM_SETPOS, static_cast<WPARAM>(k), 0});
+        for (int k = 0; k <= last; ++k)
+            expected.push_back({PBM_SETPOS, static_cast<WPARAM>(k), 0});
         return expected;
     }
-    std::vector<std::string> Described(swftest::Movie &movie) {
+    std::vector<std::string> Described(swftest::Movie& movie) {
         const Bytes file = ReadTemp("vellumora.swf");
         EXPECT_GE(file.size(), 8u);
         movie = swftest::ReadMovie(file);
         std::vector<std::string> tags;
-        for (const swftest::Tag &t : movie.tags) tags.push_back(swftest::DescribeTag(t));
+        for (const swftest::Tag& t : movie.tags)
+            tags.push_back(swftest::DescribeTag(t));
         return tags;
     }
 };
 
 const std::vector<Received> kBuildDone = {{WM_BUILD_DONE, 0, 0}};
 
-size_t CountStartingWith(const std::vector<std::string> &tags, size_t end, const std::string &prefix) {
+size_t CountStartingWith(const std::vector<std::string>& tags, size_t end, const std::string& prefix) {
     size_t n = 0;
-    for (size_t i = 0; i < end; ++i) n += tags[i].rfind(prefix, 0) == 0;
+    for (size_t i = 0; i < end; ++i)
+        n += tags[i].rfind(prefix, 0) == 0;
     return n;
 }
 
 TEST_F(RipplaneBuild, WritesOnePictureAFrameBeforeTheFirstFrameAndAnnouncesTheWholeMovie) {
-    BMP *picture = MakePattern(400, 300);
+    BMP* picture = MakePattern(400, 300);
     ASSERT_NE(picture, nullptr);
     const BuildRun run = Build(picture);
     EXPECT_EQ(run.exitCode, 0u);
@@ -91,7 +94,8 @@ TEST_F(RipplaneBuild, WritesOnePictureAFrameBeforeTheFirstFrameAndAnnouncesTheWh
     EXPECT_EQ(swftest::ShowRect(movie.frame), "(0..8000,0..6000)");
 
     size_t firstShow = 0;
-    while (firstShow < tags.size() && tags[firstShow] != "ShowFrame") ++firstShow;
+    while (firstShow < tags.size() && tags[firstShow] != "ShowFrame")
+        ++firstShow;
     ASSERT_LT(firstShow, tags.size());
     EXPECT_EQ(CountStartingWith(tags, firstShow, "DefineBitsJPEG2 "), 5u) << "every picture before the first frame";
     EXPECT_EQ(CountStartingWith(tags, firstShow, "PlaceObject2 depth=4 char=1004"), 1u);
@@ -108,9 +112,10 @@ TEST_F(RipplaneBuild, WritesOnePictureAFrameBeforeTheFirstFrameAndAnnouncesTheWh
     // The last picture in the movie is the scratch JPEG the build left behind.
     const Bytes jpeg = ReadTemp("vellumora.jpg");
     ASSERT_FALSE(jpeg.empty());
-    const swftest::Tag *last = nullptr;
-    for (const swftest::Tag &t : movie.tags)
-        if (t.code == 21) last = &t;
+    const swftest::Tag* last = nullptr;
+    for (const swftest::Tag& t : movie.tags)
+        if (t.code == 21)
+            last = &t;
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(Bytes(last->payload.begin() + 2, last->payload.end()), jpeg);
     FreeBMP(picture);
@@ -120,7 +125,7 @@ TEST_F(RipplaneBuild, WritesOnePictureAFrameBeforeTheFirstFrameAndAnnouncesTheWh
 // than a rate of 0, which players run as fast as they can.
 TEST_F(RipplaneBuild, AtTheSlowestSpeedTheMovieKeepsThePreviewsPace) {
     SetOnPage(0, 0);
-    BMP *picture = MakePattern(640, 480);
+    BMP* picture = MakePattern(640, 480);
     ASSERT_EQ(Build(picture).page, kBuildDone);
     swftest::Movie movie;
     const std::vector<std::string> tags = Described(movie);
@@ -132,7 +137,7 @@ TEST_F(RipplaneBuild, AtTheSlowestSpeedTheMovieKeepsThePreviewsPace) {
 }
 
 TEST_F(RipplaneBuild, ACancelledBuildStopsAfterTheFrameInProgressAndIsNotAnnounced) {
-    BMP *picture = MakePattern(320, 240);
+    BMP* picture = MakePattern(320, 240);
     const BuildRun run = Build(picture, true);
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.progress, ProgressUpTo(5, 0));
@@ -147,15 +152,16 @@ TEST_F(RipplaneBuild, ACancelledBuildStopsAfterTheFrameInProgressAndIsNotAnnounc
 // A movie that cannot be written whole is never announced, and nothing half-written stays behind
 // for the page to show, save or send.
 TEST_F(RipplaneBuild, AMovieThatCannotBeWrittenIsNotReportedAsDone) {
-    BMP *picture = MakePattern(160, 120);
+    BMP* picture = MakePattern(160, 120);
     ASSERT_EQ(Build(picture).page, kBuildDone) << "an earlier, good movie";
-    for (const char *blocked : {"vellumora.swf", "vellumora.jpg"}) {
+    for (const char* blocked : {"vellumora.swf", "vellumora.jpg"}) {
         DeleteFileA((temp() + blocked).c_str());
         ASSERT_TRUE(CreateDirectoryA((temp() + blocked).c_str(), nullptr)) << blocked;
         const BuildRun run = Build(picture);
         EXPECT_EQ(run.exitCode, 0u) << blocked;
         EXPECT_TRUE(run.page.empty()) << blocked;
-        if (std::string(blocked) == "vellumora.jpg") EXPECT_FALSE(TempExists("vellumora.swf"));
+        if (std::string(blocked) == "vellumora.jpg")
+            EXPECT_FALSE(TempExists("vellumora.swf"));
         RemoveDirectoryA((temp() + blocked).c_str());
     }
     FreeBMP(picture);

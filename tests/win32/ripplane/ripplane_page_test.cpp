@@ -28,7 +28,7 @@ struct Timing {
 };
 
 class RipplanePage : public RipplanePlugin {
-protected:
+   protected:
     HWND Open() {
         HWND page = CreateDialogParamA(module_, MAKEINTRESOURCEA(IDD_PLUGIN_PAGE), main_.window(),
                                        descriptor_->pageDialogProc, 0);
@@ -65,17 +65,19 @@ protected:
         PumpUntil([&] { return main_.messages().size() > before; }, 5000);
     }
     // The preview's timing and frame k after `ahead` frames, as the Effect page would see them.
-    Timing Preview(BMP *picture, Bytes *frame = nullptr, int ahead = 1) {
+    Timing Preview(BMP* picture, Bytes* frame = nullptr, int ahead = 1) {
         Timing t;
         descriptor_->startPreview(picture, &t.frames, &t.delay, &t.pause, nullptr, nullptr, nullptr);
-        BMP *shown = nullptr;
-        for (int i = 0; i < ahead; ++i) shown = descriptor_->nextPreviewFrame();
-        if (frame && shown) *frame = TopDown(shown);
+        BMP* shown = nullptr;
+        for (int i = 0; i < ahead; ++i)
+            shown = descriptor_->nextPreviewFrame();
+        if (frame && shown)
+            *frame = TopDown(shown);
         descriptor_->stopPreview();
         return t;
     }
     // The background at the size of the page's preview picture, as the page makes it.
-    BMP *PreviewPicture(HWND page) {
+    BMP* PreviewPicture(HWND page) {
         RECT client;
         GetClientRect(Preview(page), &client);
         return ResizeBMP(host_.background, client.right, client.bottom);
@@ -88,7 +90,8 @@ int ThreadCount() {
     THREADENTRY32 entry = {sizeof entry};
     int count = 0;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ++count;
     CloseHandle(snapshot);
     return count;
 }
@@ -130,7 +133,7 @@ TEST_F(RipplanePage, DescriptorAndAPreviewClassWithTheDropCursor) {
 // The Effect page's view: the timing of the initial settings, the engine's frames from frame 1
 // on, and the progress and drawing the page's own preview uses.
 TEST_F(RipplanePage, PreviewCallbacksPlayTheEnginesLoopFromFrameOne) {
-    BMP *picture = MakePattern(120, 90);
+    BMP* picture = MakePattern(120, 90);
     ASSERT_NE(picture, nullptr);
     const Bytes still = TopDown(picture);
     Recorder bar;
@@ -140,12 +143,13 @@ TEST_F(RipplanePage, PreviewCallbacksPlayTheEnginesLoopFromFrameOne) {
     EXPECT_EQ(t.delay, 200);
     EXPECT_EQ(t.pause, 0);
     std::vector<Received> progress = {{PBM_SETRANGE, 0, MAKELPARAM(0, 4)}};
-    for (int k = 0; k < 5; ++k) progress.push_back({PBM_SETPOS, static_cast<WPARAM>(k), 0});
+    for (int k = 0; k < 5; ++k)
+        progress.push_back({PBM_SETPOS, static_cast<WPARAM>(k), 0});
     EXPECT_EQ(bar.messages(), progress);
 
     const WaveSettings initial;
     for (int k : {1, 2, 3, 4, 0, 1}) {
-        BMP *frame = descriptor_->nextPreviewFrame();
+        BMP* frame = descriptor_->nextPreviewFrame();
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(TopDown(frame), EngineFrame(initial, picture, k)) << "frame " << k;
     }
@@ -171,7 +175,7 @@ TEST_F(RipplanePage, OpensWithItsControlsAndPlaysTheLoopInAFittedPreview) {
     const struct {
         int id, position;
     } sliders[] = {{kAmplitude, 6}, {kWaveLength, 5}, {kLighting, 6}, {kSmoothness, 2}, {kSpeed, 9}};
-    for (const auto &s : sliders) {
+    for (const auto& s : sliders) {
         HWND trackbar = GetDlgItem(page, s.id);
         EXPECT_EQ(SendMessageA(trackbar, TBM_GETRANGEMIN, 0, 0), 0) << s.id;
         EXPECT_EQ(SendMessageA(trackbar, TBM_GETRANGEMAX, 0, 0), 20) << s.id;
@@ -179,7 +183,7 @@ TEST_F(RipplanePage, OpensWithItsControlsAndPlaysTheLoopInAFittedPreview) {
         EXPECT_EQ(Position(page, s.id), s.position) << s.id;
     }
     HWND list = GetDlgItem(page, kDirections);
-    const char *names[] = {"vertical", "horizontal", "bias", "back bias"};
+    const char* names[] = {"vertical", "horizontal", "bias", "back bias"};
     ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 4);
     for (int i = 0; i < 4; ++i) {
         SendMessageA(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
@@ -194,9 +198,9 @@ TEST_F(RipplanePage, OpensWithItsControlsAndPlaysTheLoopInAFittedPreview) {
     EXPECT_TRUE(GetWindowLongA(preview, GWL_EXSTYLE) & WS_EX_STATICEDGE);
     RECT frame, placed;
     GetWindowRect(GetDlgItem(page, IDC_PREVIEW_FRAME), &frame);
-    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT *>(&frame), 2);
+    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&frame), 2);
     GetWindowRect(preview, &placed);
-    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT *>(&placed), 2);
+    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&placed), 2);
     const layout::Size area = {frame.right - frame.left + 1, frame.bottom - frame.top + 1};
     const layout::Size size = layout::FitInBox({400, 300}, area);
     const layout::Point at = layout::CentreInFrame(size, {frame.left, frame.top}, area);
@@ -211,24 +215,26 @@ TEST_F(RipplanePage, OpensWithItsControlsAndPlaysTheLoopInAFittedPreview) {
     EXPECT_FALSE(IsWindowVisible(bar));
     RECT barAt;
     GetWindowRect(bar, &barAt);
-    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT *>(&barAt), 2);
+    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&barAt), 2);
     EXPECT_EQ(barAt.left, placed.left);
     EXPECT_EQ(barAt.top, placed.bottom - 1) << "laid under the preview, over its last row";
     EXPECT_EQ(barAt.right, placed.right);
     EXPECT_EQ(barAt.bottom - barAt.top, 12);
     EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 4) << "it went through all five frames";
 
-    BMP *still = PreviewPicture(page);
+    BMP* still = PreviewPicture(page);
     ASSERT_NE(still, nullptr);
     std::vector<Bytes> loop;
-    for (int k = 0; k < 5; ++k) loop.push_back(EngineFrame(WaveSettings{}, still, k));
+    for (int k = 0; k < 5; ++k)
+        loop.push_back(EngineFrame(WaveSettings{}, still, k));
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
         int w, h;
         const Bytes shown = Capture(preview, w, h);
         int which = -1;
         for (int k = 0; k < 5; ++k)
-            if (shown == loop[k]) which = k;
+            if (shown == loop[k])
+                which = k;
         EXPECT_GE(which, 0) << "capture " << i;
         seen.push_back(which);
         Pump(210);
@@ -275,7 +281,7 @@ TEST_F(RipplanePage, SettingsMadeOnThePageAreKeptAndUsed) {
     EXPECT_GT(expected.centreX, 990);
     EXPECT_GT(expected.centreY, 990);
 
-    BMP *picture = MakePattern(160, 120);
+    BMP* picture = MakePattern(160, 120);
     Bytes frame;
     const Timing t = Preview(picture, &frame, 3);
     EXPECT_EQ(t.frames, 23);
@@ -309,7 +315,7 @@ TEST_F(RipplanePage, SpeedChangesThePaceWithoutRenderingAgain) {
     Leave(page, IDC_NEXT);
     EXPECT_LT(GetTickCount() - start, 1500u);
 
-    BMP *picture = MakePattern(64, 48);
+    BMP* picture = MakePattern(64, 48);
     const Timing t = Preview(picture);
     EXPECT_EQ(t.frames, 3);
     EXPECT_EQ(t.delay, 3330);

@@ -4,20 +4,21 @@ namespace ripplanetest {
 
 namespace {
 
-vm::ripple::PixelView PixelsOf(BMP *picture) {
+vm::ripple::PixelView PixelsOf(BMP* picture) {
     const int32_t width = picture->header->biWidth;
     return {width, picture->header->biHeight, vm::ripple::PaddedStride(width), picture->pixels};
 }
 
 }  // namespace
 
-BMP *MakePattern(int width, int height) {
-    BMP *picture = snowtest::MakePicture(width, height, 0, 0, 0);
-    if (!picture) return nullptr;
+BMP* MakePattern(int width, int height) {
+    BMP* picture = snowtest::MakePicture(width, height, 0, 0, 0);
+    if (!picture)
+        return nullptr;
     const vm::ripple::PixelView view = PixelsOf(picture);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uint8_t *p = view.rows + static_cast<size_t>(y) * view.stride + 3 * x;
+            uint8_t* p = view.rows + static_cast<size_t>(y) * view.stride + 3 * x;
             p[0] = static_cast<uint8_t>((x / 6) % 2 ? 200 : 40);
             p[1] = static_cast<uint8_t>(255 * y / height);
             p[2] = static_cast<uint8_t>((y / 5) % 2 ? 180 : 70);
@@ -25,7 +26,7 @@ BMP *MakePattern(int width, int height) {
     return picture;
 }
 
-Bytes TopDown(const BMP *picture) {
+Bytes TopDown(const BMP* picture) {
     const int w = picture->header->biWidth, h = picture->header->biHeight;
     const size_t stride = static_cast<size_t>(vm::ripple::PaddedStride(w));
     Bytes pixels;
@@ -34,9 +35,10 @@ Bytes TopDown(const BMP *picture) {
     return pixels;
 }
 
-Bytes EngineFrame(const vm::ripple::WaveSettings &settings, BMP *picture, int k) {
-    BMP *frame = CloneBMP(picture);
-    if (!frame) return {};
+Bytes EngineFrame(const vm::ripple::WaveSettings& settings, BMP* picture, int k) {
+    BMP* frame = CloneBMP(picture);
+    if (!frame)
+        return {};
     const bool rendered = vm::ripple::RenderRippleFrame(settings, PixelsOf(frame), PixelsOf(picture), k);
     Bytes pixels = rendered ? TopDown(frame) : Bytes();
     FreeBMP(frame);

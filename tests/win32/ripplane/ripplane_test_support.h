@@ -20,13 +20,13 @@ using snowtest::Recorder;
 using RipplanePlugin = snowtest::SnowPlugin;
 
 // A picture of stripes and a gradient, made by image.dll.
-BMP *MakePattern(int width, int height);
+BMP* MakePattern(int width, int height);
 
 // The picture's pixels as the screen shows them: rows top-down, 3 bytes a pixel, no padding.
-Bytes TopDown(const BMP *picture);
+Bytes TopDown(const BMP* picture);
 
 // Frame k of the loop over `picture` as the engine renders it with `settings`, top-down.
-Bytes EngineFrame(const vm::ripple::WaveSettings &settings, BMP *picture, int k);
+Bytes EngineFrame(const vm::ripple::WaveSettings& settings, BMP* picture, int k);
 
 }  // namespace ripplanetest
 

@@ -1,6 +1,6 @@
 // Writes a real ring-wave postcard for the player check: 400 x 300 stripes, five frames a loop
-// (an odd count: no two frames alike) at 2.5 frames a second, the wave centre in the middle, uncompressed as the plug-in leaves it.
-// Usage: ripple_player_movie <movie.swf>
+// (an odd count: no two frames alike) at 2.5 frames a second, the wave centre in the middle, uncompressed as the
+// plug-in leaves it. Usage: ripple_player_movie <movie.swf>
 #include <cstdio>
 #include <vector>
 
@@ -8,7 +8,7 @@
 #include "ripple/ripple_movie.h"
 #include "swf/file_ops.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: ripple_player_movie <movie.swf>\n");
         return 2;
@@ -17,13 +17,14 @@ int main(int argc, char **argv) {
     std::vector<uint8_t> picture(static_cast<size_t>(stride) * height), first(picture.size()), second(picture.size());
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
-            uint8_t *p = &picture[static_cast<size_t>(y) * stride + 3 * x];
+            uint8_t* p = &picture[static_cast<size_t>(y) * stride + 3 * x];
             p[0] = (x / 12) % 2 ? 210 : 90;
             p[1] = 100;
             p[2] = (y / 12) % 2 ? 40 : 160;
         }
-    const vm::ripple::MovieFrames frames = {{width, height, stride, picture.data()},
-                                            {{width, height, stride, first.data()}, {width, height, stride, second.data()}}};
+    const vm::ripple::MovieFrames frames = {
+        {width, height, stride, picture.data()},
+        {{width, height, stride, first.data()}, {width, height, stride, second.data()}}};
     vm::ripple::WaveSettings settings;
     vm::ripple::SetFrameCount(settings, 5);
     settings.centreX = settings.centreY = 500;
