@@ -78,4 +78,13 @@ TEST(Packed, ABombIsRefusedByItsStatedSize) {
     EXPECT_FALSE(Unpack(bomb, out, 1u << 20)) << "above the caller's limit";
 }
 
+// A tiny stream that claims the largest size allowed still unpacks to its real length, and the
+// memory taken for it stays near that length instead of the claim.
+TEST(Packed, ASmallStreamWithTheLargestClaimTakesLittleRoom) {
+    std::string out;
+    ASSERT_TRUE(Unpack(SizeField(kMaxUnpackedBytes) + Deflate(std::string(5000, '\0')), out));
+    EXPECT_EQ(out, std::string(5000, '\0'));
+    EXPECT_LT(out.capacity(), 1u << 20);
+}
+
 }  // namespace
