@@ -187,10 +187,10 @@ void MessageBoxView::Press(int buttonId) const {
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-// ---- Wizard ----
+// ---- Program ----
 
-Wizard::Wizard(const ProgramDir &dir, const std::string &arguments) {
-    std::string commandLine = "\"" + dir.path() + "velmo.exe\"";
+Program::Program(const ProgramDir &dir, const std::string &program, const std::string &arguments) {
+    std::string commandLine = "\"" + dir.path() + program + "\"";
     if (!arguments.empty()) commandLine += " " + arguments;
     std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
     mutableLine.push_back('\0');
@@ -206,7 +206,7 @@ Wizard::Wizard(const ProgramDir &dir, const std::string &arguments) {
     }
 }
 
-Wizard::~Wizard() {
+Program::~Program() {
     if (!process_) return;
     if (IsRunning()) {
         TerminateProcess(process_, 1);
@@ -215,11 +215,11 @@ Wizard::~Wizard() {
     CloseHandle(process_);
 }
 
-bool Wizard::IsRunning() const {
+bool Program::IsRunning() const {
     return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
 }
 
-DWORD Wizard::WaitForExit(int timeoutMs) const {
+DWORD Program::WaitForExit(int timeoutMs) const {
     if (!process_) return STILL_ACTIVE;
     WaitForSingleObject(process_, timeoutMs);
     DWORD code = STILL_ACTIVE;
@@ -227,11 +227,19 @@ DWORD Wizard::WaitForExit(int timeoutMs) const {
     return code;
 }
 
+bool Program::Kill() const {
+    if (!IsRunning() || !TerminateProcess(process_, 1)) return false;
+    WaitForSingleObject(process_, 10000);
+    return true;
+}
+
+// ---- Wizard ----
+
 HWND Wizard::MainWindow(int timeoutMs) const {
     HWND found = nullptr;
     WaitUntil(
         [&] {
-            found = FindTopLevel(processId_, [](HWND w) { return ClassName(w) == "kardelmainwindowclass"; });
+            found = FindTopLevel(processId(), [](HWND w) { return ClassName(w) == "kardelmainwindowclass"; });
             return found != nullptr;
         },
         timeoutMs);
@@ -311,11 +319,11 @@ bool Wizard::ChoosePicture(const std::string &path) const {
     return WaitUntil([&] { return Text(1004) == path && IsEnabled(1002); });
 }
 
-MessageBoxView Wizard::WaitForMessageBox(const std::string &caption, int timeoutMs) const {
+MessageBoxView Program::WaitForMessageBox(const std::string &caption, int timeoutMs) const {
     MessageBoxView view;
     WaitUntil(
         [&] {
-            view.window = FindTopLevel(processId_, [&](HWND w) {
+            view.window = FindTopLevel(processId(), [&](HWND w) {
                 return ClassName(w) == "#32770" && IsWindowVisible(w) && (caption.empty() || WindowText(w) == caption);
             });
             return view.window != nullptr;

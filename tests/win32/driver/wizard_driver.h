@@ -81,18 +81,35 @@ struct MessageBoxView {
     void Press(int buttonId) const;
 };
 
-// One running velmo.exe. Ends the process, if still running, when destroyed.
-class Wizard {
+// One running program of a program directory, started with `arguments` as its command line.
+// Ends the process, if still running, when destroyed.
+class Program {
   public:
-    explicit Wizard(const ProgramDir &dir, const std::string &arguments = "");
-    ~Wizard();
-    Wizard(const Wizard &) = delete;
-    Wizard &operator=(const Wizard &) = delete;
+    Program(const ProgramDir &dir, const std::string &program, const std::string &arguments);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
 
     DWORD processId() const { return processId_; }
     bool IsRunning() const;
     // The exit code once the process has ended, or STILL_ACTIVE after `timeoutMs`.
     DWORD WaitForExit(int timeoutMs = kTimeoutMs) const;
+    // Ends the process at once, as a crash or the task manager would; false when it had ended.
+    bool Kill() const;
+
+    // Waits for a top-level dialog of this process captioned `caption` (any caption when empty).
+    MessageBoxView WaitForMessageBox(const std::string &caption = "", int timeoutMs = kTimeoutMs) const;
+
+  private:
+    HANDLE process_ = nullptr;
+    DWORD processId_ = 0;
+};
+
+// One running velmo.exe.
+class Wizard : public Program {
+  public:
+    explicit Wizard(const ProgramDir &dir, const std::string &arguments = "")
+        : Program(dir, "velmo.exe", arguments) {}
 
     // The main window ("kardelmainwindowclass"), waiting for it to appear; null on time-out.
     HWND MainWindow(int timeoutMs = kTimeoutMs) const;
@@ -116,15 +133,9 @@ class Wizard {
     // enabled); false when it does not load.
     bool ChoosePicture(const std::string &path) const;
 
-    // Waits for a top-level dialog of this process captioned `caption` (any caption when empty).
-    MessageBoxView WaitForMessageBox(const std::string &caption = "", int timeoutMs = kTimeoutMs) const;
     // Answers the system's open or save dialog captioned `caption` with `path`; false when no such
     // dialog appeared.
     bool AnswerFileDialog(const std::string &caption, const std::string &path) const;
-
-  private:
-    HANDLE process_ = nullptr;
-    DWORD processId_ = 0;
 };
 
 // Text of any window, also of another process (WM_GETTEXT crosses processes; GetWindowText does not).
