@@ -63,6 +63,32 @@ SecretKey TestKey() {
     return secret;
 }
 
+std::string ReadWhole(const std::string& path) {
+    std::string bytes;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return bytes;
+    char buffer[65536];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, count);
+    fclose(file);
+    return bytes;
+}
+
+// Closes a wizard this test did not start itself (the updater did), by force if it will not go.
+void EndWizardOf(HWND window) {
+    DWORD id = 0;
+    if (!window || !GetWindowThreadProcessId(window, &id))
+        return;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (process && WaitForSingleObject(process, driver::kTimeoutMs) != WAIT_OBJECT_0)
+        TerminateProcess(process, 1);
+    if (process)
+        CloseHandle(process);
+}
+
 const char kWaiting[] = "(test is waiting)";
 
 class UpdateWizard : public driver::WizardFixture {
@@ -215,6 +241,50 @@ TEST_F(UpdateWizard, TheSignedBuildRefusesUnsignedWronglySignedAndTamperedUpdate
     EXPECT_TRUE(wizard_->IsEnabled(IDC_UPDATE));
     EXPECT_FALSE(dir_.Exists("velmo.exe.1"));
     EXPECT_TRUE(NothingHandedOver());
+}
+
+// The whole road with the real update.exe: a signed release with a new plug-in, a new wizard and a
+// new version text. A tampered download is refused first with nothing handed over; the genuine one
+// is installed once the wizard has quit, and the updater starts the new wizard.
+TEST_F(UpdateWizard, TheRealUpdaterInstallsASignedReleaseAndStartsTheNewWizard) {
+    ASSERT_TRUE(
+        CopyFileA((driver::DistDirectory() + "update.exe").c_str(), (dir_.path() + "update.exe").c_str(), FALSE));
+    const std::string tail("\0new build", 10);  // programs still run with bytes after their end
+    const std::string newWizard = ReadWhole(WindowsPath(VM_VELMO_SIGNED)) + tail;
+    const std::string newPlugin = dir_.ReadFile("Plugins\\probe_plugin.dll") + tail;
+    SecretKey key = TestKey();
+    Publish({{"velmo.exe", newWizard}, {"Plugins/probe_plugin.dll", newPlugin}, {"version", "2.0"}}, "2.0", &key);
+    Start(true, "");
+    const std::string oldWizard = dir_.ReadFile("velmo.exe");
+    EXPECT_NE(Press(IDC_CHECK_UPDATES).find("Available updates:"), std::string::npos);
+
+    const std::string genuine = ReadWhole(www_ + "\\download\\velmo.exe.1");
+    Serve("download/velmo.exe.1", Pack("a replaced one"));
+    EXPECT_EQ(Press(IDC_UPDATE), "Bad data on the server");
+    EXPECT_TRUE(dir_.ReadFile("velmo.exe") == oldWizard);
+    EXPECT_FALSE(dir_.Exists("update.list"));
+    EXPECT_FALSE(dir_.Exists("release"));
+
+    Serve("download/velmo.exe.1", genuine);
+    Press(IDC_UPDATE);
+    EXPECT_EQ(wizard_->WaitForExit(), 0u) << "the wizard quits for the updater";
+    wizard_.reset();
+    HWND restarted = nullptr;
+    EXPECT_TRUE(driver::WaitUntil(
+        [&] {
+            restarted = FindWindowA("kardelmainwindowclass", nullptr);
+            return restarted && driver::WindowText(restarted) == "Vellumora v2.0";
+        },
+        60000))
+        << (restarted ? driver::WindowText(restarted) : "no wizard window");
+    EndWizardOf(restarted);
+
+    EXPECT_TRUE(dir_.ReadFile("velmo.exe") == newWizard);
+    EXPECT_TRUE(dir_.ReadFile("Plugins\\probe_plugin.dll") == newPlugin);
+    EXPECT_EQ(dir_.ReadFile("version"), "2.0");
+    EXPECT_EQ(dir_.ReadFile("release"), "1");
+    for (const char* gone : {"update.list", "velmo.exe.1", "Plugins\\probe_plugin.dll.1", "version.1"})
+        EXPECT_FALSE(dir_.Exists(gone)) << gone;
 }
 
 TEST_F(UpdateWizard, ServerFailuresAndHostileListsLeaveNothingToUpdate) {
