@@ -11,7 +11,6 @@
 #            is added to the copy. Without it the copy starts empty and this is release 1.
 # --since    the previous release's program directory (for example its zip, unpacked): only files
 #            that differ from it go into the update. Without it every file does.
-# update.exe is never in an update: it is the program that applies them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -72,7 +71,7 @@ cp -a "$build/symbols" "$out/symbols"
 # The files of this update: those that differ from the previous release.
 files="$build/package/update-files"
 rm -rf "$files"
-(cd "$stage" && find . -type f ! -name update.exe ! -name release | sed 's|^\./||') | while read -r name; do
+(cd "$stage" && find . -type f ! -name release | sed 's|^\./||') | while read -r name; do
   if [ -z "$since" ] || ! cmp -s "$stage/$name" "$since/$name"; then
     mkdir -p "$files/$(dirname "$name")"
     cp "$stage/$name" "$files/$name"
@@ -83,7 +82,7 @@ if [ ! -d "$files" ]; then
 else
   "$root/build/native/tools/publish/vm_publish" release "$files" "$out/server" \
     --version "$(cat "$stage/version")" --key "$key" \
-    --name "velmo.exe=Vellumora" --name "image.dll=Pictures and movies" --name "version=Version text" \
+    --name "velmo.exe=Vellumora" --name "update.exe=Updater" --name "image.dll=Pictures and movies" --name "version=Version text" \
     --name "Plugins/snow.dll=Snowing" --name "Plugins/ripplane.dll=Ring waves"
 fi
 echo "release $release in $out"

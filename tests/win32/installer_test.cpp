@@ -200,7 +200,8 @@ TEST_F(Installer, SilentInstallLaysOutTheProgramDirectoryStartsTheWizardAndUnins
     std::map<std::string, std::string> installed = Tree(folder_);
     EXPECT_EQ(Names(StageWithUninstaller(folder_)), Names(installed));
     EXPECT_TRUE(installed == StageWithUninstaller(folder_)) << "installed bytes differ from the program directory";
-    for (const char *required : {"velmo.exe", "image.dll", "version", "release", "Plugins\\snow.dll"}) {
+    for (const char *required :
+         {"velmo.exe", "image.dll", "update.exe", "version", "release", "Plugins\\snow.dll", "Plugins\\ripplane.dll"}) {
         EXPECT_TRUE(installed.count(required)) << required;
     }
 
@@ -286,7 +287,7 @@ TEST(Packages, TheInstallerAndEveryShippedBinaryCarryTheProductNameVersionAndIco
             files.push_back(kStage + name);
         }
     }
-    EXPECT_GE(files.size(), 4u);
+    EXPECT_GE(files.size(), 6u);  // the installer, velmo, image, update and both effects
     for (const std::string &file : files) {
         EXPECT_EQ("Vellumora", VersionText(file, "ProductName")) << file;
         EXPECT_EQ(version, VersionText(file, "ProductVersion")) << file;
