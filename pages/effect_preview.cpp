@@ -8,19 +8,35 @@ namespace {
 
 HANDLE previewThread = nullptr;  // at most one preview runs at a time
 
+// Waits `ms` (the plug-in's figure: a negative one counts as 0) in short steps, so that a stop
+// never waits out a long delay.
+void PauseUnlessStopped(const PreviewJob *job, int32_t ms) {
+    if (ms <= 0) {
+        Sleep(0);
+        return;
+    }
+    const DWORD start = GetTickCount();
+    for (DWORD waited = 0; !job->stop && waited < DWORD(ms); waited = GetTickCount() - start) {
+        Sleep(DWORD(ms) - waited < 10 ? DWORD(ms) - waited : 10);
+    }
+}
+
 DWORD WINAPI PreviewThread(LPVOID argument) {
     const PreviewJob *job = static_cast<const PreviewJob *>(argument);
     HDC dc = GetDC(job->previewWindow);
+    // A DrawDib handle is not safe across threads: the page paints through its own meanwhile.
+    HDRAWDIB drawDib = DrawDibOpen();
     int framesInCycle = 0;
     while (!job->stop) {
         BMP *frame = job->nextFrame();
-        if (frame) DrawPictureAtOwnSize(job->drawDib, dc, frame);
-        Sleep(job->frameDelay);
+        if (frame && drawDib) DrawPictureAtOwnSize(drawDib, dc, frame);
+        PauseUnlessStopped(job, job->frameDelay);
         if (++framesInCycle == job->frameCount) {
-            Sleep(job->loopPause);
+            PauseUnlessStopped(job, job->loopPause);
             framesInCycle = 0;
         }
     }
+    if (drawDib) DrawDibClose(drawDib);
     ReleaseDC(job->previewWindow, dc);
     return 0;
 }

@@ -8,7 +8,7 @@
 // afterwards writes only `stop`; the thread only reads it.
 struct PreviewJob {
     HWND previewWindow;
-    HDRAWDIB drawDib;
+    HDRAWDIB drawDib;  // the page's, handed to the plug-in; the thread draws through its own
     NextPreviewFrameProc nextFrame;
     volatile int32_t stop;
     int32_t frameCount;  // frames per cycle; 0: no cycle, never a loop pause

@@ -130,4 +130,19 @@ TEST_F(EffectPageTest, ACycleEndsWithTheLoopPause) {
     EXPECT_GE(times[6] - times[5], 290u);
 }
 
+// The page repaints its still picture while the preview thread draws frames into the same window;
+// a window dragged over the preview does exactly that. Both draw at once, many times over.
+TEST_F(EffectPageTest, RepaintingThePreviewWhileItPlaysIsSafe) {
+    Open({"a_fast"});
+    ASSERT_TRUE(driver::WaitUntil([&] { return Frames("a_fast") >= 2; }));
+    HWND preview = FindWindowExA(wizard_->Page(), nullptr, "kardelpreviewwindowclass", nullptr);
+    ASSERT_TRUE(preview);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000 && wizard_->IsRunning();) {
+        RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    ASSERT_TRUE(wizard_->IsRunning());
+    int frames = Frames("a_fast");
+    EXPECT_TRUE(driver::WaitUntil([&] { return Frames("a_fast") > frames + 3; })) << "the preview plays on";
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // A test plug-in that reports how the host loaded it. Copies of one build under different file
 // names act as different effects: the title is "Probe <name>", a name that contains "preselect"
-// asks to be selected first, one with "nopreview" has no preview, and one with "cycle" reports a
-// 3-frame cycle. Its page is a plain page with Back, Next and Cancel.
+// asks to be selected first, one with "nopreview" has no preview, one with "cycle" reports a
+// 3-frame cycle, and one with "fast" shows its frames without delay. Its page is a plain page with Back, Next and Cancel.
 //
 // InitPlugin writes "<name>.txt" beside the DLL with one "key=value" line per observation, and its
 // page writes "<name>.page.txt" with what the host holds when the page opens. The preview
@@ -143,7 +143,7 @@ int __cdecl StartPreview(BMP *picture, int32_t *frameCount, int32_t *frameDelay,
     previewPicture = picture;
     bool cycle = title.find("cycle") != std::string::npos;
     *frameCount = cycle ? 3 : 0;
-    if (frameDelay) *frameDelay = 10;
+    if (frameDelay) *frameDelay = title.find("fast") != std::string::npos ? 0 : 10;
     *loopPause = cycle ? 300 : 0;
     RECT client = {0, 0, 0, 0};
     GetClientRect(previewWindow, &client);
