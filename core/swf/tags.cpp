@@ -1,6 +1,7 @@
 #include "swf/tags.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace vm::swf {
 
@@ -26,22 +27,38 @@ Rect TwipRectOfPixels(int32_t widthPx, int32_t heightPx) {
     return r;
 }
 
+// The longest edge one record holds: 17 signed bits.
+constexpr int32_t kMaxEdgeTwips = 65535;
+
+// A straight edge by (dx, dy) with at most one side non-zero, as records short enough to write.
+void AppendAxisEdge(std::vector<ShapeRecord>& records, int32_t dx, int32_t dy) {
+    const int32_t length = dx != 0 ? dx : dy;
+    const int32_t pieces = (std::abs(length) + kMaxEdgeTwips - 1) / kMaxEdgeTwips;
+    for (int32_t i = 0; i < pieces; ++i) {
+        // Equal shares that add up to the whole edge exactly.
+        const int32_t step = static_cast<int32_t>(int64_t(length) * (i + 1) / pieces - int64_t(length) * i / pieces);
+        ShapeRecord edge;
+        edge.type = ShapeRecordType::Straight;
+        edge.x = dx != 0 ? step : 0;
+        edge.y = dx != 0 ? 0 : step;
+        records.push_back(edge);
+    }
+}
+
 // A closed rectangular outline drawn with fill style 1.
 std::vector<ShapeRecord> RectangleOutline(const Rect& r) {
-    std::vector<ShapeRecord> records(6);
+    std::vector<ShapeRecord> records(1);
     records[0].type = ShapeRecordType::StyleChange;
     records[0].changes = kStyleMoveTo | kStyleFill1;
     records[0].x = r.xmin;
     records[0].y = r.ymin;
     records[0].fill1 = 1;
     const int32_t w = r.xmax - r.xmin, h = r.ymax - r.ymin;
-    const int32_t steps[4][2] = {{w, 0}, {0, h}, {-w, 0}, {0, -h}};
-    for (int i = 0; i < 4; ++i) {
-        records[1 + i].type = ShapeRecordType::Straight;
-        records[1 + i].x = steps[i][0];
-        records[1 + i].y = steps[i][1];
-    }
-    records[5].type = ShapeRecordType::End;
+    AppendAxisEdge(records, w, 0);
+    AppendAxisEdge(records, 0, h);
+    AppendAxisEdge(records, -w, 0);
+    AppendAxisEdge(records, 0, -h);
+    records.emplace_back();  // the end
     return records;
 }
 
@@ -189,9 +206,8 @@ bool DefineBitsJpeg2Payload(Bytes& out, int32_t id, const Bytes& jpeg) {
 }
 
 bool JpegShapePayload(Bytes& out, int32_t shapeId, int32_t widthPx, int32_t heightPx, int32_t bitmapId) {
-    // Edge records hold at most 17 signed bits: 65535 twips.
-    if (widthPx <= 0 || heightPx <= 0 || widthPx > 65535 / kTwipsPerPixel || heightPx > 65535 / kTwipsPerPixel ||
-        !ValidId(bitmapId))
+    // Longer sides than one edge record holds are drawn as several edges.
+    if (widthPx <= 0 || heightPx <= 0 || widthPx > kMaxStagePx || heightPx > kMaxStagePx || !ValidId(bitmapId))
         return false;
     FillStyle fill;
     fill.type = FillType::ClippedBitmap;

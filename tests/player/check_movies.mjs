@@ -113,9 +113,26 @@ async function loop() {
   }
 }
 
+// The 4000 x 3000 photo, shown whole in the 400 x 300 player: its halves meet in the middle and
+// it fills the player to every edge, which it does only when each outline side is complete.
+async function large() {
+  const player = await openMovie(path.join(outDir, 'large.swf'));
+  try {
+    await player.wait(1.0);
+    const shot = await player.screenshot(path.join(outDir, 'large.png'));
+    const blue = [0, 90, 200], green = [0, 160, 60];
+    for (const [x, y, want] of [[3, 3, blue], [190, 150, blue], [3, 296, blue], [210, 150, green],
+                                [396, 3, green], [396, 296, green]])
+      check(near(shot.at(x, y), want), `large photo at (${x},${y}): ${show(shot.at(x, y))}`);
+  } finally {
+    await player.close();
+  }
+}
+
 try {
   await scene();
   await loop();
+  await large();
 } catch (e) {
   console.log(`FAIL ${e.message}`);
   failures++;

@@ -2,7 +2,8 @@
 //   scene.swf: a JPEG shape, the link button and three sprites moved every other frame by the
 //              flake program (compressed, like the snow postcard);
 //   loop.swf:  five one-colour JPEG frames shown in turn at 4 frames per second (uncompressed,
-//              like the ring-wave postcard).
+//              like the ring-wave postcard);
+//   large.swf: a 4000 x 3000 photo at its actual size, wider and taller than one shape edge holds.
 // Usage: player_movies <output folder>
 #include <cstdio>
 #include <string>
@@ -30,7 +31,9 @@ void Check(bool ok, const char* what) {
 
 class Movie {
    public:
-    Movie(float rate, int frames) { Check(Header(bytes_, kWidth, kHeight, rate, frames), "header"); }
+    Movie(float rate, int frames, int width = kWidth, int height = kHeight) {
+        Check(Header(bytes_, width, height, rate, frames), "header");
+    }
     void tag(uint16_t code, const Bytes& payload) { Check(AppendTag(bytes_, code, payload), "tag"); }
     void raw(const Bytes& tags) { bytes_.insert(bytes_.end(), tags.begin(), tags.end()); }
     void save(const std::string& path) {
@@ -211,6 +214,22 @@ void Loop(const std::string& dir) {
     m.save(dir + "/loop.swf");
 }
 
+void Large(const std::string& dir) {
+    const int width = 4000, height = 3000;
+    Movie m(20, 1, width, height);
+    Bytes payload;
+    Check(SetBackgroundColorPayload(payload, 0, 0, 0), "background");
+    m.tag(kTagSetBackgroundColor, payload);
+    const uint8_t blue[3] = {0, 90, 200}, green[3] = {0, 160, 60};
+    JpegShape(m, 1, 2, swftest::MakeSplitJpeg(width, height, blue, green), width, height);
+    Check(PlaceObject2Payload(payload, false, true, 1, nullptr, nullptr, 2), "place");
+    m.tag(kTagPlaceObject2, payload);
+    m.tag(kTagShowFrame, {});
+    const std::string path = dir + "/large.swf";
+    m.save(path);
+    Check(CompressMovieFile(path.c_str(), StdFileOps()) == CompressResult::Compressed, "compress");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,6 +240,7 @@ int main(int argc, char** argv) {
     try {
         Scene(argv[1]);
         Loop(argv[1]);
+        Large(argv[1]);
     } catch (const Failure& f) {
         std::fprintf(stderr, "player_movies: could not encode the %s\n", f.what);
         return 1;

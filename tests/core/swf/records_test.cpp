@@ -171,8 +171,24 @@ TEST(SwfShapes, JpegRectangleMapsOneBitmapPixelToOneMoviePixel) {
               "[scale 20 20; translate 0 0]] lines[] | style move(0,0) fill1=1 | line(20480,0) "
               "| line(0,15360) | line(-20480,0) | line(0,-15360) | end");
     EXPECT_FALSE(JpegShapePayload(payload, 2, 0, 768, 1));
-    EXPECT_FALSE(JpegShapePayload(payload, 2, 3277, 768, 1));  // beyond one edge record
     EXPECT_FALSE(JpegShapePayload(payload, 2, 1024, 768, 70000));
+}
+
+// A side longer than one edge record holds (65535 twips, 3276 pixels) is drawn in equal pieces
+// that add up to it exactly, so a 12-megapixel photo keeps its actual size.
+TEST(SwfShapes, JpegRectangleSidesBeyondOneEdgeRecordAreSplit) {
+    Bytes payload;
+    ASSERT_TRUE(JpegShapePayload(payload, 2, 4000, 3000, 1));
+    EXPECT_EQ(DescribeTag(Tag{kTagDefineShape3, false, payload}),
+              "DefineShape3 id=2 bounds=(0..80000,0..60000) fills[clipped-bitmap 1 "
+              "[scale 20 20; translate 0 0]] lines[] | style move(0,0) fill1=1 | line(40000,0) | line(40000,0) "
+              "| line(0,60000) | line(-40000,0) | line(-40000,0) | line(0,-60000) | end");
+    ASSERT_TRUE(JpegShapePayload(payload, 2, 6554, 3277, 1));
+    EXPECT_EQ(DescribeTag(Tag{kTagDefineShape3, false, payload}),
+              "DefineShape3 id=2 bounds=(0..131080,0..65540) fills[clipped-bitmap 1 "
+              "[scale 20 20; translate 0 0]] lines[] | style move(0,0) fill1=1 | line(43693,0) | line(43693,0) "
+              "| line(43694,0) | line(0,32770) | line(0,32770) | line(-43693,0) | line(-43693,0) | line(-43694,0) "
+              "| line(0,-32770) | line(0,-32770) | end");
 }
 
 }  // namespace

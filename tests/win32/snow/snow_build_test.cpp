@@ -143,9 +143,9 @@ TEST_F(SnowBuild, EveryBuildOfOnePictureIsTheSameFileAndACancelledOneIsCompleteB
     FreeBMP(picture);
 }
 
-// A movie that cannot be written whole is never announced, and nothing half-written stays behind
-// for the page to show, save or send.
-TEST_F(SnowBuild, AMovieThatCannotBeWrittenIsNotReportedAsDone) {
+// A movie that cannot be written whole still ends the build for the page, and nothing
+// half-written stays behind for the page to show, save or send.
+TEST_F(SnowBuild, AMovieThatCannotBeWrittenEndsTheBuildWithoutAMovie) {
     BMP *picture = MakePicture(160, 120, 10, 10, 10);
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(Build(picture).page, kBuildDone) << "an earlier, good movie";
@@ -159,10 +159,29 @@ TEST_F(SnowBuild, AMovieThatCannotBeWrittenIsNotReportedAsDone) {
         ASSERT_TRUE(CreateDirectoryA((temp() + c.blocked).c_str(), nullptr)) << c.blocked;
         const BuildRun run = Build(picture);
         EXPECT_EQ(run.exitCode, 0u) << c.blocked;
-        EXPECT_TRUE(run.page.empty()) << c.blocked;
+        EXPECT_EQ(run.page, kBuildDone) << c.blocked;
         EXPECT_EQ(TempExists("vellumora.swf"), c.movieRemains) << c.blocked;
         RemoveDirectoryA((temp() + c.blocked).c_str());
     }
+    FreeBMP(picture);
+}
+
+// A 12-megapixel photo at its actual size: wider and taller than one shape edge holds.
+TEST_F(SnowBuild, AFourThousandByThreeThousandPictureBuildsAtItsActualSize) {
+    BMP *picture = MakePicture(4000, 3000, 90, 60, 30);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Build(picture).page, kBuildDone);
+    const swftest::Movie movie = ReadBack();
+    EXPECT_EQ(swftest::ShowRect(movie.frame), "(0..80000,0..60000)");
+    const std::vector<std::vector<std::string>> frames = Frames(movie);
+    ASSERT_FALSE(frames.empty());
+    int shapes = 0;
+    for (const std::string &tag : frames[0]) {
+        if (!StartsWith(tag, "DefineShape3 id=2 ")) continue;
+        ++shapes;
+        EXPECT_NE(tag.find("| line(40000,0) | line(40000,0) | line(0,60000) |"), std::string::npos) << tag;
+    }
+    EXPECT_EQ(shapes, 1);
     FreeBMP(picture);
 }
 
