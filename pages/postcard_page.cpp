@@ -19,32 +19,52 @@ BuildJob buildJob;
 BMP *moviePicture = nullptr;
 std::string savedPath;  // where the user saved a copy during this visit, or ""
 
-void StartBuild(HWND page, HWND progressBar) {
-    if (buildThread) return;  // one build per visit
+void ReleaseMoviePicture() {
+    if (moviePicture) FreeBMP(moviePicture);
+    moviePicture = nullptr;
+}
+
+// The background fitted into the chosen movie size; a side the fit truncates to nothing keeps one
+// pixel, so a thin strip of a picture still builds.
+BMP *MakeMoviePicture() {
     layout::Size box = {hostContext->movieSize[0], hostContext->movieSize[1]};
     layout::Size fitted = layout::FitInBox(PictureSize(hostContext->background), box);
-    moviePicture = ResizeBMP(hostContext->background, fitted.width, fitted.height);
+    if (fitted.width < 1) fitted.width = 1;
+    if (fitted.height < 1) fitted.height = 1;
+    return ResizeBMP(hostContext->background, fitted.width, fitted.height);
+}
+
+void StartBuild(HWND page, HWND progressBar) {
+    if (buildThread) return;  // one build per visit
+    moviePicture = MakeMoviePicture();
     if (!moviePicture) {
         MessageBoxA(page, "There is not enough memory to build a postcard of this size.", "Error", MB_OK | MB_ICONERROR);
         EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
         return;
     }
+    // The movie of an earlier build must never pass for this one's, should this one fail.
+    DeleteFileA(TemporaryMoviePath().c_str());
     buildJob.pageWindow = page;
     buildJob.progressBar = progressBar;
     buildJob.cancel = 0;
     buildJob.picture = moviePicture;
     buildThread = CreateThread(nullptr, 0, hostContext->plugin->buildMovie, &buildJob, 0, nullptr);
+    if (!buildThread) {
+        ReleaseMoviePicture();
+        SetDlgItemTextA(page, IDC_BUILD_STATUS, "The postcard could not be written.");
+        EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
+    }
 }
 
 void StopBuild() {
     buildJob.cancel = 1;
-    if (!buildThread) return;
-    DWORD code;
-    while (GetExitCodeThread(buildThread, &code) && code == STILL_ACTIVE) Sleep(1);
-    CloseHandle(buildThread);
-    buildThread = nullptr;
-    FreeBMP(moviePicture);
-    moviePicture = nullptr;
+    if (buildThread) {
+        DWORD code;
+        while (GetExitCodeThread(buildThread, &code) && code == STILL_ACTIVE) Sleep(1);
+        CloseHandle(buildThread);
+        buildThread = nullptr;
+    }
+    ReleaseMoviePicture();
 }
 
 void OnBuildDone(HWND page) {
@@ -53,8 +73,10 @@ void OnBuildDone(HWND page) {
     DWORD size = file == INVALID_HANDLE_VALUE ? INVALID_FILE_SIZE : GetFileSize(file, nullptr);
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (size == INVALID_FILE_SIZE) {
-        // The effect said it was done but left no movie: nothing to view, save or send.
+        // The build ended without a movie: nothing to view, save or send, but it may be tried again.
         SetDlgItemTextA(page, IDC_BUILD_STATUS, "The postcard could not be written.");
+        StopBuild();
+        EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
         return;
     }
     char text[64];

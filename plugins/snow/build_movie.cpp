@@ -186,11 +186,13 @@ bool Build(BuildJob *job) {
     HWND progressBar = job->progressBar;
     if (progressBar) PostMessageA(progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, count - 1));
     bool ok;
-    {
+    try {
         ImageLibraryCalls calls(file, picture, jpegPath);
         ok = core::WriteSnowMovie(calls, movie, state.flakes, [progressBar](int32_t i) {
             if (progressBar) PostMessageA(progressBar, PBM_SETPOS, static_cast<WPARAM>(i), 0);
         });
+    } catch (...) {
+        ok = false;  // out of memory mid-way: the file is removed below like any unfinished one
     }
     ok = ok && WriteLength(file);
     CloseHandle(file);
@@ -208,14 +210,14 @@ bool Build(BuildJob *job) {
 
 DWORD WINAPI BuildMovie(LPVOID buildJob) {
     BuildJob *job = static_cast<BuildJob *>(buildJob);
-    bool done = false;
     try {
-        done = Build(job);
+        Build(job);
     } catch (...) {
-        done = false;
+        // Thrown before the movie file was opened: there is nothing to remove.
     }
-    // Cancelling only withholds the message: the movie above is written whole either way.
-    if (done && !job->cancel) PostMessageA(job->pageWindow, WM_BUILD_DONE, 0, 0);
+    // Every build that ends is announced, a failed one too: the page then finds no movie and
+    // says so. Cancelling only withholds the message: the movie above is written whole either way.
+    if (!job->cancel) PostMessageA(job->pageWindow, WM_BUILD_DONE, 0, 0);
     return 0;
 }
 

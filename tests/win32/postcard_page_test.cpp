@@ -180,4 +180,28 @@ TEST_F(PostcardPageTest, LeavingDuringABuildCancelsItAndTheNextVisitStartsAfresh
     EXPECT_EQ(wizard_->Text(IDC_BUILD_STATUS), "");
 }
 
+// Another program holds the temporary movie open, so the real snow effect cannot write it: the
+// page says so instead of building forever, and Build works once the file is free.
+TEST_F(PostcardPageTest, ABuildThatFailsSaysSoAndCanBeTriedAgain) {
+    dir_.AddPlugin(driver::DistDirectory() + "Plugins\\snow.dll");
+    std::string movie = driver::TempDirectory() + "vellumora.swf";
+    HANDLE held = CreateFileA(movie.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    StartWithPicture(160, 120);
+    NextTo("Video Effect");
+    NextTo("Snow");
+    NextTo("Postcard");
+    ASSERT_TRUE(wizard_->Click(IDC_BUILD));
+    EXPECT_TRUE(driver::WaitUntil([&] {
+        return wizard_->Text(IDC_BUILD_STATUS) == "The postcard could not be written." && wizard_->IsEnabled(IDC_BUILD);
+    })) << wizard_->Text(IDC_BUILD_STATUS);
+    EXPECT_TRUE(ActionsDisabled());
+
+    CloseHandle(held);
+    ASSERT_TRUE(wizard_->Click(IDC_BUILD));
+    EXPECT_TRUE(driver::WaitUntil(
+        [&] { return wizard_->Text(IDC_BUILD_STATUS).find("Done!") == 0 && ActionsEnabled(); }, 60000))
+        << wizard_->Text(IDC_BUILD_STATUS);
+}
+
 }  // namespace
