@@ -78,6 +78,7 @@ void RunWizard(int showCommand) {
     UpdateWindow(hostContext->mainWindow);
     ShowWindow(hostContext->mainWindow, showCommand);
     UpdateWindow(hostContext->mainWindow);
+    FocusPage(page);
 
     LoadMapi();
     RunMessageLoop();

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "page_ids.h"
 #include "page_table.h"
 #include "pages/pages.h"
 #include "plugin_contract.h"
@@ -11,25 +12,55 @@ const char kPreviewWindowClass[] = "kardelpreviewwindowclass";
 
 namespace {
 
-void ShowPage(int row) {
+HWND OpenPage(int row) {
     currentPage = row;
-    ShowWindow(CreateCurrentPage(), SW_SHOW);
+    return CreateCurrentPage();
+}
+
+void ShowPage(HWND mainWindow, int row) {
+    HWND page = OpenPage(row);
+    if (!page && row != kEffectRow) {
+        // Typically an effect's page whose controls cannot be made: the way on is another effect.
+        MessageBoxA(mainWindow, "This page could not be opened.", "Error", MB_OK | MB_ICONERROR);
+        page = OpenPage(kEffectRow);
+    }
+    if (!page) {
+        DestroyWindow(mainWindow);  // no page to go on with
+        return;
+    }
+    ShowWindow(page, SW_SHOW);
+    FocusPage(page);
+}
+
+// Closing the window is the page's Cancel (Quit): the page stops its preview or build, waiting for
+// it, before the wizard ends. A page that does not leave on Cancel is closed with the window.
+void ClosePage(HWND mainWindow) {
+    HWND page = currentPageWindow;
+    if (IsWindow(page) && GetParent(page) == mainWindow) {
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CANCEL, BN_CLICKED), (LPARAM)GetDlgItem(page, IDC_CANCEL));
+        if (IsWindow(page) && IsWindowVisible(page)) DestroyWindow(mainWindow);
+        return;
+    }
+    DestroyWindow(mainWindow);
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_CLOSE:
+            ClosePage(window);
+            return 0;
         case WM_DESTROY:
         case WM_WIZARD_CANCEL:
             PostQuitMessage(0);
             return 0;
         case WM_WIZARD_NEXT:
-            ShowPage(currentPage + 1);
+            ShowPage(window, currentPage + 1);
             return 0;
         case WM_WIZARD_BACK:
-            ShowPage(currentPage - 1);
+            ShowPage(window, currentPage - 1);
             return 0;
         case WM_WIZARD_RESTART:
-            ShowPage(kBackgroundRow);
+            ShowPage(window, kBackgroundRow);
             return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -66,4 +97,11 @@ void FitMainWindowToPage(HWND mainWindow, HWND page) {
     int width = client.right - client.left + 2 * GetSystemMetrics(SM_CXDLGFRAME);
     int height = client.bottom - client.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
     SetWindowPos(mainWindow, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FocusPage(HWND page) {
+    HWND focus = GetFocus();
+    if (focus && (focus == page || IsChild(page, focus))) return;
+    HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+    SetFocus(first ? first : page);
 }

@@ -17,4 +17,9 @@ HWND CreateMainWindow(HINSTANCE instance, const char *title);
 // Sizes the main window so its client area holds `page` (the window keeps its position).
 void FitMainWindowToPage(HWND mainWindow, HWND page);
 
+// Gives the page on screen the keyboard focus, on its first control that takes it, unless the focus
+// is already inside. A page made hidden does not take it by itself, and without it Tab, Esc and the
+// buttons' Alt keys do nothing.
+void FocusPage(HWND page);
+
 #endif

@@ -20,6 +20,10 @@ void SetPluginPage(HMODULE module, uint16_t dialogId, DLGPROC dialogProc) {
 }
 
 HWND CreateCurrentPage() {
+    // A page that a plug-in closed with EndDialog is only hidden: it goes now, with its controls.
+    if (IsWindow(currentPageWindow) && GetParent(currentPageWindow) == hostContext->mainWindow) {
+        DestroyWindow(currentPageWindow);
+    }
     const WizardPage &row = pageTable[currentPage];
     HINSTANCE instance = row.module ? row.module : programInstance;
     currentPageWindow = CreateDialogParamA(instance, MAKEINTRESOURCEA(row.dialogId), hostContext->mainWindow,

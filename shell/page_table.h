@@ -21,7 +21,8 @@ extern HWND currentPageWindow;
 void SetPluginPage(HMODULE module, uint16_t dialogId, DLGPROC dialogProc);
 
 // Creates the page of row `currentPage` as a modeless child of the main window and makes it
-// `currentPageWindow`; the caller shows it.
+// `currentPageWindow`, null when it cannot be made; the caller shows it. A previous page that still
+// exists is destroyed first.
 HWND CreateCurrentPage();
 
 #endif

@@ -46,6 +46,9 @@ void LoadOne(const std::string &directory, const char *fileName, HostContext *ho
     // The entry holds the module before InitPlugin runs, as the plug-in may look itself up.
     if (!AppendPlugin(module, nullptr)) return;
     pluginList[pluginCount - 1].descriptor = init(host, module);
+    // A plug-in that hands back no descriptor has nothing to offer: it goes like one without
+    // InitPlugin.
+    if (!pluginList[pluginCount - 1].descriptor) --pluginCount;
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ extern PluginEntry *pluginList;
 extern int pluginCount;
 
 // Loads every "*.dll" of `directory` that exports InitPlugin and hands it `host`. Files that fail
-// to load or lack the export are skipped; loaded modules are never unloaded.
+// to load, lack the export or whose InitPlugin returns null are skipped; loaded modules are never
+// unloaded.
 void LoadPlugins(const char *directory, HostContext *host);
 
 #endif

@@ -145,4 +145,22 @@ TEST_F(EffectPageTest, RepaintingThePreviewWhileItPlaysIsSafe) {
     EXPECT_TRUE(driver::WaitUntil([&] { return Frames("a_fast") > frames + 3; })) << "the preview plays on";
 }
 
+TEST_F(EffectPageTest, ClosingTheWindowStopsThePreviewFirst) {
+    Open({"a_plain"});
+    ASSERT_TRUE(driver::WaitUntil([&] { return Frames("a_plain") >= 2; }));
+    PostMessageA(wizard_->MainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(wizard_->WaitForExit(), 0u);
+    EXPECT_EQ(Lifecycle(), "a_plain start; a_plain stop; ");
+    EXPECT_EQ(Calls().back().what, "stop") << "no frame after the stop";
+}
+
+// An effect that reports a negative frame delay and loop pause: they count as none.
+TEST_F(EffectPageTest, NegativeDelaysNeitherStallThePreviewNorHangItsStop) {
+    Open({"a_negdelay"});
+    ASSERT_TRUE(driver::WaitUntil([&] { return Frames("a_negdelay") >= 10; }));
+    ASSERT_TRUE(wizard_->Click(IDC_NEXT));
+    EXPECT_TRUE(wizard_->WaitForPage("Probe a_negdelay", 5000));
+    EXPECT_EQ(Lifecycle(), "a_negdelay start; a_negdelay stop; ");
+}
+
 }  // namespace

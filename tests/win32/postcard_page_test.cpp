@@ -204,4 +204,13 @@ TEST_F(PostcardPageTest, ABuildThatFailsSaysSoAndCanBeTriedAgain) {
         << wizard_->Text(IDC_BUILD_STATUS);
 }
 
+TEST_F(PostcardPageTest, ClosingTheWindowDuringABuildCancelsItAndWaitsForIt) {
+    WalkToPostcard("slowbuild", 400, 300, IDC_SIZE_400);
+    ASSERT_TRUE(wizard_->Click(IDC_BUILD));
+    ASSERT_TRUE(driver::WaitUntil([&] { return SendMessageA(wizard_->Control(IDC_PROGRESS), PBM_GETRANGE, FALSE, 0) == 4; }));
+    PostMessageA(wizard_->MainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(wizard_->WaitForExit(), 0u);
+    EXPECT_EQ(Report("Plugins\\slowbuild.build.txt", "cancel"), "1") << "the build ended before the wizard";
+}
+
 }  // namespace

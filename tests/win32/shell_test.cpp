@@ -233,4 +233,86 @@ TEST(Effects, TheLastPreselectedPluginWins) {
     EXPECT_EQ(wizard.WaitForExit(), 0u);
 }
 
+TEST(Effects, APluginWhoseInitPluginReturnsNullIsSkipped) {
+    ProgramDir dir = ProgramDir::Fresh("null_descriptor");
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "a_nullinit.dll");
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "b_plain.dll");
+    dir.WriteFile("picture.bmp", driver::Bmp24(400, 300));
+    Wizard wizard(dir);
+    WalkTo(wizard, dir, {kWelcome, "Background Image"});
+    ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
+    EXPECT_EQ(SendMessageA(wizard.Control(IDC_EFFECT_LIST), CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(wizard.Text(IDC_EFFECT_LIST), "Probe b_plain");
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    EXPECT_TRUE(wizard.WaitForPage("Probe b_plain"));
+    wizard.Click(IDC_CANCEL);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+// An effect's page that cannot be made (here its caption control's class is missing).
+TEST(Navigation, APageThatCannotBeOpenedIsReportedAndTheEffectPageComesBack) {
+    ProgramDir dir = ProgramDir::Fresh("page_fails");
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "a_nocaption.dll");
+    dir.WriteFile("picture.bmp", driver::Bmp24(400, 300));
+    Wizard wizard(dir);
+    WalkTo(wizard, dir, {kWelcome, "Background Image", "Video Effect"});
+    driver::MessageBoxView box = wizard.WaitForMessageBox("Error");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, "This page could not be opened.");
+    box.Press(IDOK);
+    ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
+    ASSERT_TRUE(wizard.Click(IDC_CANCEL));
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+// Visits of an effect's page that closes itself with EndDialog, which only hides it.
+TEST(Navigation, APageClosedWithEndDialogGoesWhenTheNextPageOpens) {
+    ProgramDir dir = ProgramDir::Fresh("end_dialog");
+    dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), "enddialog.dll");
+    dir.WriteFile("picture.bmp", driver::Bmp24(400, 300));
+    Wizard wizard(dir);
+    WalkTo(wizard, dir, {kWelcome, "Background Image"});
+    for (int visit = 0; visit < 5; ++visit) {
+        ASSERT_TRUE(wizard.WaitForPage("Video Effect")) << visit;
+        ASSERT_TRUE(wizard.Click(IDC_NEXT));
+        ASSERT_TRUE(wizard.WaitForPage("Probe enddialog")) << visit;
+        ASSERT_TRUE(wizard.Click(IDC_BACK));
+    }
+    ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
+    int pages = 0;
+    for (HWND child = GetWindow(wizard.MainWindow(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        pages += driver::ClassName(child) == "#32770";
+    }
+    EXPECT_EQ(pages, 1);
+    wizard.Click(IDC_CANCEL);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+// Tab, Esc and the buttons' Alt keys reach a page only when the focus is inside it.
+TEST(Navigation, EveryPageReachedByNextOrBackHasTheKeyboardFocus) {
+    ProgramDir dir = WithProbe("focus");
+    Wizard wizard(dir);
+    DWORD thread = GetWindowThreadProcessId(wizard.MainWindow(), nullptr);
+    auto focusIsOnPage = [&] {
+        GUITHREADINFO info = {sizeof info};
+        HWND page = wizard.Page();
+        return GetGUIThreadInfo(thread, &info) && page && info.hwndFocus && IsChild(page, info.hwndFocus);
+    };
+    const std::vector<std::string> forward = {kWelcome, "Background Image", "Video Effect", "Probe probe_plugin",
+                                              "Postcard"};
+    for (const std::string &title : forward) {
+        ASSERT_TRUE(wizard.WaitForPage(title)) << title;
+        EXPECT_TRUE(driver::WaitUntil(focusIsOnPage, 3000)) << title;
+        if (title == "Background Image") ASSERT_TRUE(wizard.ChoosePicture(dir.path() + "picture.bmp"));
+        if (title != "Postcard") ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    }
+    for (int i = (int)forward.size() - 2; i >= 1; --i) {
+        ASSERT_TRUE(wizard.Click(IDC_BACK));
+        ASSERT_TRUE(wizard.WaitForPage(forward[i])) << forward[i];
+        EXPECT_TRUE(driver::WaitUntil(focusIsOnPage, 3000)) << forward[i] << " after Back";
+    }
+    wizard.Click(IDC_CANCEL);
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // A test plug-in that reports how the host loaded it. Copies of one build under different file
 // names act as different effects: the title is "Probe <name>", a name that contains "preselect"
 // asks to be selected first, one with "nopreview" has no preview, one with "cycle" reports a
-// 3-frame cycle, and one with "fast" shows its frames without delay. Its page is a plain page with Back, Next and Cancel.
+// 3-frame cycle, one with "fast" shows its frames without delay, and one with "negdelay" reports a
+// negative frame delay and loop pause. A name with "nullinit" makes InitPlugin return null, one
+// with "nocaption" leaves out its page's caption class, so the page cannot be made, and one with
+// "enddialog" closes its page with EndDialog instead of destroying it. Its page is a plain page with Back, Next and Cancel.
 //
 // InitPlugin writes "<name>.txt" beside the DLL with one "key=value" line per observation, and its
 // page writes "<name>.page.txt" with what the host holds when the page opens. The preview
@@ -87,7 +90,11 @@ INT_PTR CALLBACK ProbePageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
         default: return TRUE;
     }
     PostMessageA(host->mainWindow, wizardMessage, 0, 0);
-    DestroyWindow(page);
+    if (title.find("enddialog") != std::string::npos) {
+        EndDialog(page, 0);
+    } else {
+        DestroyWindow(page);
+    }
     return TRUE;
 }
 
@@ -142,9 +149,10 @@ int __cdecl StartPreview(BMP *picture, int32_t *frameCount, int32_t *frameDelay,
                          HWND progressBar, HWND previewWindow, HDRAWDIB) {
     previewPicture = picture;
     bool cycle = title.find("cycle") != std::string::npos;
-    *frameCount = cycle ? 3 : 0;
-    if (frameDelay) *frameDelay = title.find("fast") != std::string::npos ? 0 : 10;
-    *loopPause = cycle ? 300 : 0;
+    bool negative = title.find("negdelay") != std::string::npos;
+    *frameCount = cycle || negative ? 3 : 0;
+    if (frameDelay) *frameDelay = negative ? -1 : title.find("fast") != std::string::npos ? 0 : 10;
+    *loopPause = negative ? -5 : cycle ? 300 : 0;
     RECT client = {0, 0, 0, 0};
     GetClientRect(previewWindow, &client);
     LogCall("start %ldx%ld window=%ldx%ld progressVisible=%d thread=%lu", picture->header->biWidth,
@@ -170,6 +178,7 @@ extern "C" __declspec(dllexport) PluginDescriptor *__cdecl InitPlugin(HostContex
     ownPath = ModulePath(module);
     Report(context, module);
     std::string name = BaseName(ModulePath(module));
+    if (name.find("nullinit") != std::string::npos) return nullptr;
     title = "Probe " + name;
     descriptor = static_cast<PluginDescriptor *>(calloc(1, sizeof(PluginDescriptor)));
     descriptor->title = title.c_str();
@@ -183,6 +192,6 @@ extern "C" __declspec(dllexport) PluginDescriptor *__cdecl InitPlugin(HostContex
         descriptor->nextPreviewFrame = NextPreviewFrame;
         descriptor->stopPreview = StopPreview;
     }
-    RegisterCoolCaption(module);
+    if (name.find("nocaption") == std::string::npos) RegisterCoolCaption(module);
     return descriptor;
 }
