@@ -23,6 +23,7 @@ const int kSizeButtons[layout::kOutputChoices] = {IDC_SIZE_320,  IDC_SIZE_400,  
 char pictureFileName[MAX_PATH] = "";
 layout::OutputChoice rememberedChoice = layout::k640x480;
 HWND pictureWindow = nullptr;
+BMP *shownPicture = nullptr;  // the picture shrunk once to the picture window, which draws it as it is
 bool loadedOnce = false;  // set by each load; tells initialisation whether its text change loaded
 
 void ShowSizeButtons(HWND page, bool show) {
@@ -30,9 +31,15 @@ void ShowSizeButtons(HWND page, bool show) {
     for (int id : kSizeButtons) ShowWindow(GetDlgItem(page, id), show ? SW_SHOW : SW_HIDE);
 }
 
+void ReleaseShownPicture() {
+    if (shownPicture) FreeBMP(shownPicture);
+    shownPicture = nullptr;
+}
+
 void ReleasePicture() {
     if (pictureWindow) DestroyWindow(pictureWindow);
     pictureWindow = nullptr;
+    ReleaseShownPicture();
     if (hostContext->background) FreeBMP(hostContext->background);
     hostContext->background = nullptr;
 }
@@ -57,6 +64,11 @@ void CreatePictureWindow(HWND page, layout::Size picture) {
     pictureWindow = CreateWindowExA(WS_EX_STATICEDGE, kPictureWindowClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP,
                                     at.left, at.top, at.right - at.left, at.bottom - at.top, page, nullptr,
                                     programInstance, nullptr);
+    // Stretching a large photo at every paint darkens and bands it; the product's scaler does not.
+    RECT client;
+    if (pictureWindow && GetClientRect(pictureWindow, &client)) {
+        shownPicture = ResizeBMP(hostContext->background, client.right, client.bottom);
+    }
 }
 
 // Runs on every change of the path's text, also while the user types it.
@@ -138,7 +150,7 @@ void OnCommand(HWND page, int id, int code) {
 void PaintPicture(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    BMP *picture = hostContext->background;
+    BMP *picture = shownPicture ? shownPicture : hostContext->background;
     if (picture && picture->bitmap) {
         RECT client;
         GetClientRect(window, &client);
@@ -161,6 +173,7 @@ INT_PTR CALLBACK BackgroundPageProc(HWND page, UINT message, WPARAM wParam, LPAR
             return TRUE;
         case WM_DESTROY:
             pictureWindow = nullptr;  // destroyed with the page; never touch its handle again
+            ReleaseShownPicture();
             return FALSE;
     }
     return FALSE;

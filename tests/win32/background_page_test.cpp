@@ -2,6 +2,10 @@
 // Next stores, and what the page remembers between visits.
 #include "wizard_fixture.h"
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "image.h"
 #include "velmo_ids.h"
 
@@ -121,6 +125,60 @@ TEST_F(BackgroundPageTest, PictureWindowIsFittedAndCentredInTheFrame) {
     EXPECT_EQ(picture.left, frame.left);
     EXPECT_EQ(picture.top, frame.top + (frameHeight - height) / 2);
     EXPECT_TRUE(GetWindowLongA(PictureWindow(), GWL_EXSTYLE) & WS_EX_STATICEDGE);
+}
+
+// Colours as the screen shows them in the client area of `window`, top row first, 0x00RRGGBB.
+std::vector<uint32_t> ScreenPixels(HWND window, int &width, int &height) {
+    RECT client;
+    GetClientRect(window, &client);
+    width = client.right;
+    height = client.bottom;
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    void *bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> pixels(static_cast<uint32_t *>(bits), static_cast<uint32_t *>(bits) + width * height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// A 12-megapixel photo shown in a window a tenth of its width: the smooth gradient stays smooth,
+// neither darkened nor banded.
+TEST_F(BackgroundPageTest, ALargePhotoIsShownInItsOwnColours) {
+    Choose(Picture("large.bmp", 4000, 3000));
+    ASSERT_TRUE(driver::WaitUntil([&] { return PictureWindow() && wizard_->IsEnabled(IDC_NEXT); }));
+    Sleep(500);  // painted
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = ScreenPixels(PictureWindow(), width, height);
+    ASSERT_GT(width, 100);
+    int samples = 0, wrong = 0;
+    std::string example;
+    for (int y = 1; y < height - 1; y += 5) {
+        for (int x = 1; x < width - 1; x += 5) {
+            // The fixture's gradient: blue across, green up from the bottom, red half way.
+            const int want[3] = {128, (height - 1 - y) * 255 / (height - 1), x * 255 / (width - 1)};
+            const uint32_t p = pixels[y * width + x];
+            const int got[3] = {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+            ++samples;
+            bool off = false;
+            for (int c = 0; c < 3; ++c) off = off || std::abs(got[c] - want[c]) > 12;
+            if (off && ++wrong == 1) {
+                example = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got[0]) + " " +
+                          std::to_string(got[1]) + " " + std::to_string(got[2]);
+            }
+        }
+    }
+    EXPECT_LE(wrong, samples / 100) << wrong << " of " << samples << " samples off, first " << example;
 }
 
 TEST_F(BackgroundPageTest, EmptyingThePathFreesThePicture) {
