@@ -35,6 +35,7 @@ void ReleasePreview() {
 void CreateSnowPreview(HWND page) {
     state.previewPicture = nullptr;
     state.previewWindow = nullptr;
+    state.previewWidth = 0;  // an earlier visit's copy must not scale the next movie's flakes
     BMP *background = state.host ? state.host->background : nullptr;
     if (!background) return;
     SIZE size = {0, 0};

@@ -18,7 +18,7 @@ struct ModuleState {
     std::vector<vm::snow::Flake> flakes;            // empty: no flakes
     BMP *previewPicture = nullptr;  // the page's own copy, or the picture given to startPreview
     BMP *framePicture = nullptr;    // the last preview frame, owned here
-    int32_t previewWidth = 0;       // width of the page's copy; 0 until a page preview was made
+    int32_t previewWidth = 0;       // width of the last page visit's copy; 0 when it made none
     HWND previewWindow = nullptr;
     HDRAWDIB drawDib = nullptr;
 };

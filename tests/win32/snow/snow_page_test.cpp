@@ -46,6 +46,24 @@ protected:
         SendMessageA(GetDlgItem(page, button), BM_CLICK, 0, 0);
         PumpUntil([&] { return !main_.messages().empty(); }, 5000);
     }
+    // Builds the movie of a `width` x `height` picture and reads its frames back.
+    std::vector<std::vector<std::string>> BuildFrames(int width, int height) {
+        BMP *picture = MakePicture(width, height, 1, 2, 3);
+        Recorder done;
+        BuildJob job = {done.window(), nullptr, 0, picture};
+        HANDLE thread = CreateThread(nullptr, 0, descriptor_->buildMovie, &job, 0, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return !done.messages().empty(); }));
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        FreeBMP(picture);
+        return Frames(swftest::ReadMovie(ReadTemp("vellumora.swf")));
+    }
+    // The diameter of flake `i` (of 150) in those frames: the scale it is placed with.
+    static double Diameter(const std::vector<std::vector<std::string>> &frames, int i) {
+        const std::vector<std::string> &first = frames[0];
+        const std::string &place = first[first.size() - 3 * 150 + 3 * i + 1];
+        return std::atof(place.substr(place.find("[scale ") + 7).c_str());
+    }
 };
 
 // Pixels of a frame over the grey test picture: white ones are flakes, anything else is wrong.
@@ -174,29 +192,37 @@ TEST_F(SnowPage, MovieFlakesKeepTheirSizeRelativeToThePreview) {
     Leave(page, IDC_NEXT);
     const double scale = 1000.0 / client.right;
 
-    BMP *picture = MakePicture(1000, 750, 1, 2, 3);
-    Recorder done;
-    BuildJob job = {done.window(), nullptr, 0, picture};
-    HANDLE thread = CreateThread(nullptr, 0, descriptor_->buildMovie, &job, 0, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return !done.messages().empty(); }));
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    FreeBMP(picture);
-
-    const std::vector<std::vector<std::string>> frames = Frames(swftest::ReadMovie(ReadTemp("vellumora.swf")));
-    const std::vector<std::string> &first = frames[0];
+    const std::vector<std::vector<std::string>> frames = BuildFrames(1000, 750);
     ASSERT_EQ(frames[1].size(), 150u);
     for (int i = 0; i < 150; ++i) {
-        const std::string &place = first[first.size() - 3 * 150 + 3 * i + 1];
-        const double diameter = std::atof(place.substr(place.find("[scale ") + 7).c_str());
-        EXPECT_GE(diameter, 0.5 * scale - 1e-3) << place;
-        EXPECT_LE(diameter, 3.0 * scale + 1e-3) << place;
+        const double diameter = Diameter(frames, i);
+        EXPECT_GE(diameter, 0.5 * scale - 1e-3) << i;
+        EXPECT_LE(diameter, 3.0 * scale + 1e-3) << i;
         // Its program restarts it one diameter before the right edge: the 11th action pushes it.
         const std::string &program = frames[1][i];
         size_t at = 0;
         for (int k = 0; k < 10; ++k) at = program.find("; ", at) + 2;
         const double limit = std::atof(program.substr(at + 5).c_str());
         EXPECT_NEAR(limit, 1000 - diameter, 1e-2) << program.substr(at, 20);
+    }
+}
+
+// A visit that makes no preview copy leaves no scale behind from an earlier visit's copy: the
+// movie's flakes then keep their own sizes.
+TEST_F(SnowPage, AVisitWithoutAPreviewForgetsTheEarlierPreviewsScale) {
+    host_.background = MakePicture(400, 300, kGrey, kGrey, kGrey);
+    Leave(Open(), IDC_NEXT);
+    FreeBMP(host_.background);
+    host_.background = nullptr;
+    HWND page = Open();
+    ASSERT_EQ(Preview(page), nullptr);
+    Leave(page, IDC_NEXT);
+
+    const std::vector<std::vector<std::string>> frames = BuildFrames(1000, 750);
+    ASSERT_EQ(frames[1].size(), 150u);
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_GE(Diameter(frames, i), 0.5 - 1e-3) << i;
+        EXPECT_LE(Diameter(frames, i), 3.0 + 1e-3) << i;
     }
 }
 
