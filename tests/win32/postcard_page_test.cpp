@@ -69,6 +69,12 @@ TEST_F(PostcardPageTest, ActualSizeFitsThePictureIntoItsOwnSize) {
     EXPECT_EQ(Report("Plugins\\probe.build.txt", "header"), "23x29");
 }
 
+TEST_F(PostcardPageTest, AThinStripOfAPictureStillBuildsOnePixelHigh) {
+    WalkToPostcard("probe", 2000, 3, IDC_SIZE_320);
+    Build();
+    EXPECT_EQ(Report("Plugins\\probe.build.txt", "picture"), "320x1");
+}
+
 TEST_F(PostcardPageTest, ViewWritesThePageAroundTheTemporaryMovie) {
     WalkToPostcard("probe", 400, 300, IDC_SIZE_400);
     Build();
