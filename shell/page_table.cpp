@@ -1,6 +1,7 @@
 #include "page_table.h"
 
 #include "host.h"
+#include "page_pictures.h"
 #include "pages/pages.h"
 #include "velmo_ids.h"
 #include "welcome_update/welcome_page.h"
@@ -28,5 +29,6 @@ HWND CreateCurrentPage() {
     HINSTANCE instance = row.module ? row.module : programInstance;
     currentPageWindow = CreateDialogParamA(instance, MAKEINTRESOURCEA(row.dialogId), hostContext->mainWindow,
                                            row.dialogProc, 0);
+    if (currentPageWindow) SharePagePictures(currentPageWindow, instance, row.dialogId);
     return currentPageWindow;
 }
