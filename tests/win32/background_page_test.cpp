@@ -157,6 +157,9 @@ std::vector<uint32_t> ScreenPixels(HWND window, int &width, int &height) {
 TEST_F(BackgroundPageTest, ALargePhotoIsShownInItsOwnColours) {
     Choose(Picture("large.bmp", 4000, 3000));
     ASSERT_TRUE(driver::WaitUntil([&] { return PictureWindow() && wizard_->IsEnabled(IDC_NEXT); }));
+    // Above any window another test may open meanwhile, since the pixels are read off the screen.
+    SetWindowPos(wizard_->MainWindow(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(PictureWindow(), nullptr, nullptr, RDW_INVALIDATE);
     Sleep(500);  // painted
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = ScreenPixels(PictureWindow(), width, height);
