@@ -101,7 +101,7 @@ core::MovieResult WriteMovie(BuildJob* job, HANDLE file, const std::string& jpeg
     return result;
 }
 
-// True when "vellumora.swf" holds the complete movie.
+// True when "vellumora.swf" holds the complete movie; otherwise no movie is left there.
 bool Build(BuildJob* job) {
     if (!job->picture)
         return false;
@@ -113,7 +113,12 @@ bool Build(BuildJob* job) {
         CreateFileA(moviePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    const core::MovieResult result = WriteMovie(job, file, jpegPath);
+    core::MovieResult result;
+    try {
+        result = WriteMovie(job, file, jpegPath);
+    } catch (...) {
+        result = core::MovieResult::Failed;  // out of memory mid-way: removed below like any unfinished movie
+    }
     const bool whole = result != core::MovieResult::Failed && WriteLength(file);
     CloseHandle(file);
     // Never leave a half-written movie for the page to show, save or send.
@@ -126,13 +131,14 @@ bool Build(BuildJob* job) {
 
 DWORD WINAPI BuildMovie(LPVOID buildJob) {
     BuildJob* job = static_cast<BuildJob*>(buildJob);
-    bool done = false;
     try {
-        done = Build(job);
+        Build(job);
     } catch (...) {
-        done = false;
+        // nothing was written yet
     }
-    if (done && !job->cancel)
+    // Every build that ends is announced, a failed one too: the page then finds no movie and says
+    // so instead of waiting for ever. Only a cancelled build stays silent.
+    if (!job->cancel)
         PostMessageA(job->pageWindow, WM_BUILD_DONE, 0, 0);
     return 0;
 }

@@ -151,18 +151,21 @@ TEST_F(RipplaneBuild, ACancelledBuildStopsAfterTheFrameInProgressAndIsNotAnnounc
 
 // A movie that cannot be written whole is never announced, and nothing half-written stays behind
 // for the page to show, save or send.
-TEST_F(RipplaneBuild, AMovieThatCannotBeWrittenIsNotReportedAsDone) {
+TEST_F(RipplaneBuild, AMovieThatCannotBeWrittenEndsTheBuildWithoutAMovie) {
     BMP* picture = MakePattern(160, 120);
     ASSERT_EQ(Build(picture).page, kBuildDone) << "an earlier, good movie";
-    for (const char* blocked : {"vellumora.swf", "vellumora.jpg"}) {
-        DeleteFileA((temp() + blocked).c_str());
-        ASSERT_TRUE(CreateDirectoryA((temp() + blocked).c_str(), nullptr)) << blocked;
+    const struct {
+        const char* blocked;  // made a directory, so it cannot be written
+        bool movieRemains;
+    } cases[] = {{"vellumora.swf", true}, {"vellumora.jpg", false}};
+    for (const auto& c : cases) {
+        DeleteFileA((temp() + c.blocked).c_str());
+        ASSERT_TRUE(CreateDirectoryA((temp() + c.blocked).c_str(), nullptr)) << c.blocked;
         const BuildRun run = Build(picture);
-        EXPECT_EQ(run.exitCode, 0u) << blocked;
-        EXPECT_TRUE(run.page.empty()) << blocked;
-        if (std::string(blocked) == "vellumora.jpg")
-            EXPECT_FALSE(TempExists("vellumora.swf"));
-        RemoveDirectoryA((temp() + blocked).c_str());
+        EXPECT_EQ(run.exitCode, 0u) << c.blocked;
+        EXPECT_EQ(run.page, kBuildDone) << c.blocked;  // the page learns the build has ended
+        EXPECT_EQ(TempExists("vellumora.swf"), c.movieRemains) << c.blocked;
+        RemoveDirectoryA((temp() + c.blocked).c_str());
     }
     FreeBMP(picture);
 }
