@@ -16,6 +16,7 @@ packages=(
   imagemagick dpkg-dev
   libsodium-dev nginx autoconf automake libtool
   nsis
+  libgif-dev libwebp-dev libpng-dev python3-pil python3-numpy
 )
 
 as_root() {

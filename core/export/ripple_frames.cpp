@@ -1,0 +1,37 @@
+#include "export/ripple_frames.h"
+
+#include <thread>
+
+namespace vm::exporter {
+
+namespace {
+
+int Threads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n > 8 ? 8 : static_cast<int>(n);
+}
+
+}  // namespace
+
+RippleFrames::RippleFrames(picture::ConstView background, const ripple::WaveSettings& settings, const Overlay* overlay)
+    : background_(background), settings_(settings), overlay_(overlay), renderer_(Threads()) {}
+
+int32_t RippleFrames::delayMs(int32_t index) const {
+    const int32_t delay = ripple::FrameDelay(settings_);
+    return index == settings_.frameCount - 1 ? delay + settings_.loopPause : delay;
+}
+
+bool RippleFrames::Render(int32_t index, picture::View frame) {
+    if (index < 0 || index >= settings_.frameCount)
+        return false;
+    const ripple::ConstPixelView source(background_.width, background_.height, static_cast<int32_t>(background_.stride),
+                                        background_.pixels);
+    const ripple::PixelView target{frame.width, frame.height, static_cast<int32_t>(frame.stride), frame.pixels};
+    if (!renderer_.Render(settings_, target, source, index))
+        return false;
+    if (overlay_)
+        overlay_->DrawOn(frame);
+    return true;
+}
+
+}  // namespace vm::exporter

@@ -1,0 +1,33 @@
+// Ring waves as frames: the renderer's loop, each frame shown for the movie's frame delay, and the
+// pause after a pass (if any) added to the last frame.
+#ifndef VELLUMORA_CORE_EXPORT_RIPPLE_FRAMES_H
+#define VELLUMORA_CORE_EXPORT_RIPPLE_FRAMES_H
+
+#include "export/frame_source.h"
+#include "export/overlay.h"
+#include "ripple/ripple.h"
+#include "ripple/wave_settings.h"
+
+namespace vm::exporter {
+
+class RippleFrames : public FrameSource {
+   public:
+    // `background` is the movie picture; it must outlive this source.
+    RippleFrames(picture::ConstView background, const ripple::WaveSettings& settings, const Overlay* overlay = nullptr);
+
+    int32_t width() const override { return background_.width; }
+    int32_t height() const override { return background_.height; }
+    int32_t frameCount() const override { return settings_.frameCount; }
+    int32_t delayMs(int32_t index) const override;
+    bool Render(int32_t index, picture::View frame) override;
+
+   private:
+    picture::ConstView background_;
+    ripple::WaveSettings settings_;
+    const Overlay* overlay_;
+    ripple::RippleRenderer renderer_;
+};
+
+}  // namespace vm::exporter
+
+#endif

@@ -1,0 +1,25 @@
+// Animated WebP from a frame source through libwebp's animation encoder, looping forever, each
+// frame at its exact time in milliseconds.
+#ifndef VELLUMORA_CORE_EXPORT_WEBP_WRITER_H
+#define VELLUMORA_CORE_EXPORT_WEBP_WRITER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "export/frame_source.h"
+
+namespace vm::exporter {
+
+struct WebpOptions {
+    float quality = 80;  // lossy, 0..100
+    int method = 4;      // 0 fast .. 6 small
+};
+
+ExportFault WriteWebp(FrameSource& frames,
+                      std::vector<uint8_t>& out,
+                      const WebpOptions& options = {},
+                      const Progress& progress = {});
+
+}  // namespace vm::exporter
+
+#endif

@@ -1,0 +1,271 @@
+// GIF and animated WebP of both effects, decoded back by an independent decoder (Pillow), and
+// the snow loop's closing and density.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+
+#include "export/delays.h"
+#include "export/gif_writer.h"
+#include "export/ripple_frames.h"
+#include "export/snow_loop.h"
+#include "export/webp_writer.h"
+
+namespace ex = vm::exporter;
+namespace picture = vm::picture;
+
+namespace {
+
+// A picture with smooth shading and sharp edges, the two things a palette finds hardest.
+picture::Picture TestPicture(int32_t width, int32_t height) {
+    picture::Picture p;
+    EXPECT_EQ(picture::Picture::Allocate(width, height, p), picture::Fault::None);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* px = p.Line(y) + x * 3;
+            const bool square = x > width / 4 && x < width / 2 && y > height / 4 && y < height / 2;
+            px[0] = static_cast<uint8_t>(square ? 40 : 255 * y / height);
+            px[1] = static_cast<uint8_t>(square ? 200 : 128 + 100 * std::sin(x * 0.07));
+            px[2] = static_cast<uint8_t>(square ? 30 : 255 * x / width);
+        }
+    return p;
+}
+
+struct Decoded {
+    std::string format;
+    int frames = 0;
+    std::string loop;
+    std::string size;
+    std::vector<int> durations;
+    std::vector<double> psnr;
+};
+
+// Writes the source's frames as top-down RGB, decodes `animation` with Pillow and compares.
+Decoded DecodeBack(ex::FrameSource& source, const std::vector<uint8_t>& animation, const std::string& name) {
+    const std::string dir = ::testing::TempDir();
+    const std::string file = dir + name, reference = dir + name + ".rgb";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(animation.data()), animation.size());
+    std::ofstream raw(reference, std::ios::binary);
+    picture::Picture frame;
+    picture::Picture::Allocate(source.width(), source.height(), frame);
+    for (int32_t i = 0; i < source.frameCount(); ++i) {
+        EXPECT_TRUE(source.Render(i, frame.view()));
+        for (int32_t y = 0; y < frame.height(); ++y)
+            for (int32_t x = 0; x < frame.width(); ++x) {
+                const uint8_t* p = frame.Line(y) + x * 3;
+                const char rgb[3] = {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0])};
+                raw.write(rgb, 3);
+            }
+    }
+    raw.close();
+    const std::string command = std::string(VM_PYTHON) + " " + VM_DECODE_SCRIPT + " " + file + " " + reference + " " +
+                                std::to_string(source.width()) + " " + std::to_string(source.height());
+    Decoded d;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return d;
+    char line[256];
+    while (fgets(line, sizeof line, pipe)) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        if (word == "format") {
+            std::string key;
+            in >> d.format >> key >> d.frames >> key >> d.loop >> key >> d.size;
+        } else if (word == "frame") {
+            int index, duration;
+            double psnr;
+            in >> index >> duration >> psnr;
+            d.durations.push_back(duration);
+            d.psnr.push_back(psnr);
+        }
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return d;
+}
+
+struct EffectCase {
+    const char* name;
+    bool gif;
+    bool snow;
+    double minPsnr;
+};
+
+std::unique_ptr<ex::FrameSource> MakeSource(bool snow, const picture::Picture& background) {
+    if (snow) {
+        ex::SnowLoopSettings s;
+        s.quantity = 80;
+        s.frameCount = 40;
+        return std::make_unique<ex::SnowLoop>(background.view(), s);
+    }
+    vm::ripple::WaveSettings w;
+    vm::ripple::SetFrameCount(w, 7);  // 142 ms a frame: the loop's length is not whole hundredths
+    w.speed = 1.3;                    // 109 ms a frame
+    return std::make_unique<ex::RippleFrames>(background.view(), w);
+}
+
+class Animation : public ::testing::TestWithParam<EffectCase> {};
+
+TEST_P(Animation, DecodesBackWithItsFramesTimesAndLoop) {
+    const EffectCase c = GetParam();
+    const picture::Picture background = TestPicture(160, 120);
+    std::unique_ptr<ex::FrameSource> source = MakeSource(c.snow, background);
+    std::vector<uint8_t> bytes;
+    int calls = 0, lastDone = 0, lastTotal = 0;
+    const ex::Progress progress = [&](int32_t done, int32_t total) {
+        EXPECT_GT(done, lastDone);
+        ++calls;
+        lastDone = done;
+        lastTotal = total;
+        return true;
+    };
+    const ex::ExportFault fault =
+        c.gif ? ex::WriteGif(*source, bytes, progress) : ex::WriteWebp(*source, bytes, {}, progress);
+    ASSERT_EQ(fault, ex::ExportFault::None);
+    EXPECT_EQ(lastDone, lastTotal) << "progress reaches its end";
+    EXPECT_GE(calls, source->frameCount());
+
+    const Decoded d = DecodeBack(*source, bytes, c.name);
+    EXPECT_EQ(d.format, c.gif ? "GIF" : "WEBP");
+    EXPECT_EQ(d.size, "160x120");
+    EXPECT_EQ(d.loop, "0") << "loops forever";
+    ASSERT_EQ(d.frames, source->frameCount());
+    ASSERT_EQ(d.durations.size(), static_cast<size_t>(d.frames));
+    int loopMs = 0;
+    for (int32_t i = 0; i < source->frameCount(); ++i)
+        loopMs += source->delayMs(i);
+    const int decodedMs = std::accumulate(d.durations.begin(), d.durations.end(), 0);
+    // GIF keeps hundredths: the whole loop is its exact length rounded once, never drifting.
+    EXPECT_EQ(decodedMs, c.gif ? (loopMs + 5) / 10 * 10 : loopMs);
+    for (int32_t i = 0; i < d.frames; ++i) {
+        EXPECT_NEAR(d.durations[i], source->delayMs(i), c.gif ? 9 : 0) << "frame " << i;
+        EXPECT_GE(d.psnr[i], c.minPsnr) << "frame " << i;
+    }
+    const auto [low, high] = std::minmax_element(d.psnr.begin(), d.psnr.end());
+    std::printf("%s: %zu bytes, PSNR %.2f .. %.2f dB\n", c.name, bytes.size(), *low, *high);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects,
+                         Animation,
+                         ::testing::Values(EffectCase{"snow.gif", true, true, 30},
+                                           EffectCase{"snow.webp", false, true, 30},
+                                           EffectCase{"ripple.gif", true, false, 30},
+                                           EffectCase{"ripple.webp", false, false, 30}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), '.', '_');
+                             return n;
+                         });
+
+TEST(GifDelays, SpreadRoundingSoTheLoopKeepsItsLength) {
+    struct Case {
+        std::vector<int32_t> ms;
+        std::vector<int32_t> cs;
+    } cases[] = {
+        {{50, 50, 50}, {5, 5, 5}},
+        {{43, 43, 43, 43}, {4, 5, 4, 4}},  // 17.2 hundredths, not 16 or 20
+        {{153, 153, 153, 153, 153}, {15, 16, 15, 15, 16}},
+        {{4, 4, 4}, {1, 1, 1}},  // never a zero delay
+        {{4, 4, 4, 4, 4, 4}, {1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ex::CentisecondDelays(c.ms), c.cs);
+}
+
+TEST(SnowLoop, ClosesExactlyAndKeepsTheMoviesDensity) {
+    ex::SnowLoopSettings s;
+    s.quantity = 150;
+    s.flakeScale = 1.6f;
+    const int32_t width = 640, height = 480;
+    const std::vector<ex::FlakeStream> streams = ex::MakeFlakeStreams(s, width, height);
+    auto sorted = [&](double t) {
+        std::vector<ex::FlakePosition> f = ex::FlakesAt(streams, t, width, height, s.frameCount);
+        std::sort(f.begin(), f.end(),
+                  [](const auto& a, const auto& b) { return std::tie(a.top, a.left) < std::tie(b.top, b.left); });
+        return f;
+    };
+    for (double t : {0.0, 17.0, 63.5}) {
+        const auto now = sorted(t), loopLater = sorted(t + s.frameCount), next = sorted(t + 1);
+        ASSERT_EQ(now.size(), loopLater.size()) << t;
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_NEAR(now[i].left, loopLater[i].left, 1e-6);
+            EXPECT_NEAR(now[i].top, loopLater[i].top, 1e-6);
+        }
+        EXPECT_TRUE(next.size() != now.size() || next[0].top != now[0].top) << "the snow moves";
+    }
+    double seen = 0;
+    for (int32_t t = 0; t < s.frameCount; ++t)
+        for (const auto& f : ex::FlakesAt(streams, t, width, height, s.frameCount))
+            seen += f.top + f.diameter > 0 && f.top < height;
+    EXPECT_NEAR(seen / s.frameCount, s.quantity, s.quantity * 0.2);
+    for (const ex::FlakeStream& f : streams) {
+        EXPECT_GE(f.fall, 0.9 * 1.0);
+        EXPECT_LE(f.fall, 1.1 * 5.0);
+    }
+}
+
+// A source whose frames are all the picture: every frame after the first changes nothing.
+TEST(Gif, UnchangedPixelsCostNothing) {
+    const picture::Picture background = TestPicture(160, 120);
+    vm::ripple::WaveSettings still;
+    still.amplitude = 0;
+    still.lighting = 0;
+    ex::RippleFrames one(background.view(), [&] {
+        vm::ripple::WaveSettings w = still;
+        vm::ripple::SetFrameCount(w, 3);
+        return w;
+    }());
+    ex::RippleFrames many(background.view(), [&] {
+        vm::ripple::WaveSettings w = still;
+        vm::ripple::SetFrameCount(w, 23);
+        return w;
+    }());
+    std::vector<uint8_t> few, lots;
+    ASSERT_EQ(ex::WriteGif(one, few), ex::ExportFault::None);
+    ASSERT_EQ(ex::WriteGif(many, lots), ex::ExportFault::None);
+    EXPECT_LT(lots.size() - few.size(), 20u * 30) << "each still frame is a one-pixel patch";
+}
+
+class BrokenSource : public ex::FrameSource {
+   public:
+    BrokenSource(int32_t frames, int32_t failAt) : frames_(frames), failAt_(failAt) {}
+    int32_t width() const override { return 8; }
+    int32_t height() const override { return 8; }
+    int32_t frameCount() const override { return frames_; }
+    int32_t delayMs(int32_t) const override { return 100; }
+    bool Render(int32_t index, picture::View frame) override {
+        for (int32_t y = 0; y < frame.height; ++y)
+            std::fill(frame.Row(y), frame.Row(y) + 24, static_cast<uint8_t>(index * 30));
+        return index != failAt_;
+    }
+
+   private:
+    int32_t frames_, failAt_;
+};
+
+TEST(Writers, FailWholeAndLeaveNothing) {
+    struct Case {
+        int32_t frames, failAt;
+        bool cancel;
+        ex::ExportFault expected;
+    } cases[] = {
+        {0, -1, false, ex::ExportFault::BadFrames},
+        {4, 2, false, ex::ExportFault::BadFrames},
+        {4, -1, true, ex::ExportFault::Cancelled},
+    };
+    for (const Case& c : cases)
+        for (bool gif : {true, false}) {
+            BrokenSource source(c.frames, c.failAt);
+            std::vector<uint8_t> out = {1, 2, 3};
+            const ex::Progress progress = [&](int32_t done, int32_t) { return !(c.cancel && done == 2); };
+            EXPECT_EQ(gif ? ex::WriteGif(source, out, progress) : ex::WriteWebp(source, out, {}, progress), c.expected);
+            EXPECT_TRUE(out.empty());
+        }
+}
+
+}  // namespace
