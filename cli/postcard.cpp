@@ -1,0 +1,155 @@
+#include "postcard.h"
+
+#include <cstdio>
+
+#include "export/gif_writer.h"
+#include "export/ripple_frames.h"
+#include "export/snow_loop.h"
+#include "export/snow_swf.h"
+#include "export/webp_writer.h"
+#include "layout/output_size.h"
+#include "picture/bmp_decode.h"
+#include "picture/jpeg_codec.h"
+#include "picture/resize.h"
+#include "site.h"
+#include "snow/snow_movie.h"
+#include "swf/file_ops.h"
+
+namespace cli {
+
+namespace picture = vm::picture;
+namespace exporter = vm::exporter;
+
+namespace {
+
+// No picture file worth reading is larger than the biggest allowed picture at 32 bits a pixel.
+size_t MaxPictureFileBytes() {
+    return static_cast<size_t>(picture::Limits{}.maxPixelBytes / 3 * 4 + (64 << 10));
+}
+
+using Decoder = picture::Decoded (*)(const uint8_t*, size_t, const picture::Limits&);
+
+Decoder DecoderFor(const std::vector<uint8_t>& file) {
+    if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M')
+        return picture::DecodeBmp;
+    if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF)
+        return picture::DecodeJpeg;
+    return nullptr;
+}
+
+Outcome Fail(Failure f, const std::string& message) {
+    return {f, message};
+}
+
+}  // namespace
+
+Outcome LoadPicture(const std::string& path, picture::Picture& out) {
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (!probe)
+        return Fail(Failure::Picture, "cannot open picture '" + path + "'");
+    std::fclose(probe);
+    std::vector<uint8_t> file;
+    if (!vm::swf::StdFileOps().readAll(path.c_str(), file, MaxPictureFileBytes()))
+        return Fail(Failure::Picture, "cannot read picture '" + path + "' (unreadable or too large)");
+    const Decoder decode = DecoderFor(file);
+    if (!decode)
+        return Fail(Failure::Picture, "'" + path + "' is not a BMP, JPEG, PNG or WebP picture");
+    picture::Decoded decoded = decode(file.data(), file.size(), picture::Limits{});
+    if (!decoded)
+        return Fail(Failure::Picture, "cannot read picture '" + path + "': " + picture::FaultName(decoded.fault));
+    out = std::move(decoded.picture);
+    return {};
+}
+
+Outcome MoviePicture(const picture::Picture& source, const Request& request, picture::Picture& out) {
+    const layout::Size size = {source.width(), source.height()};
+    const layout::OutputChoice choice =
+        request.sizeGiven ? request.size : layout::InitialChoice(layout::k320x240, size);
+    if (!layout::IsOffered(choice, size))
+        return Fail(Failure::Usage, "the picture (" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                        ") is too small for that size; choose a smaller one or actual");
+    const layout::Size fitted = layout::FitInBox(size, layout::MovieSize(choice, size));
+    if (fitted.width <= 0 || fitted.height <= 0)
+        return Fail(Failure::Usage, "the picture is too narrow for that size");
+    const picture::Fault fault = picture::Resize(source.view(), fitted.width, fitted.height, out);
+    if (fault != picture::Fault::None)
+        return Fail(Failure::Making, std::string("cannot scale the picture: ") + picture::FaultName(fault));
+    return {};
+}
+
+int32_t SnowPagePreviewWidth(layout::Size picture) {
+    const layout::Size frame = {302, 196};
+    return layout::FitInBox(picture, frame).width - 2;
+}
+
+Outcome MakePostcard(const picture::Picture& source,
+                     const picture::Picture& moviePicture,
+                     const Request& request,
+                     std::vector<uint8_t>& out,
+                     const Progress& progress) {
+    const int32_t previewWidth = SnowPagePreviewWidth({source.width(), source.height()});
+    if (request.format == Format::Swf) {
+        if (request.effect != Effect::Snow)
+            return Fail(Failure::Usage, "ring waves are not yet made as .swf here; use .gif or .webp");
+        exporter::SnowSwfRequest swf;
+        swf.quantity = request.quantity;
+        swf.previewWidth = previewWidth;
+        swf.url = SITE_URL;
+        const bool ok = exporter::BuildSnowSwf(moviePicture.view(), swf, out, [&](int32_t i) {
+            if (progress)
+                progress(i + 1, request.quantity);
+        });
+        return ok ? Outcome{} : Fail(Failure::Making, "the movie could not be made (not enough memory?)");
+    }
+
+    std::unique_ptr<exporter::FrameSource> frames;
+    if (request.effect == Effect::Snow) {
+        exporter::SnowLoopSettings s;
+        s.quantity = request.quantity;
+        vm::snow::SnowMovie movie;
+        movie.width = moviePicture.width();
+        movie.previewWidth = previewWidth;
+        s.flakeScale = vm::snow::FlakeScale(movie);
+        frames = std::make_unique<exporter::SnowLoop>(moviePicture.view(), s);
+    } else {
+        frames = std::make_unique<exporter::RippleFrames>(moviePicture.view(), request.waves);
+    }
+    const exporter::Progress report = [&](int32_t done, int32_t total) {
+        if (progress)
+            progress(done, total);
+        return true;
+    };
+    exporter::ExportFault fault = exporter::ExportFault::Encoder;
+    if (request.format == Format::Gif)
+        fault = exporter::WriteGif(*frames, out, report);
+    else if (request.format == Format::Webp)
+        fault = exporter::WriteWebp(*frames, out, {}, report);
+    if (fault != exporter::ExportFault::None)
+        return Fail(Failure::Making,
+                    std::string("the postcard could not be made: ") + exporter::ExportFaultText(fault));
+    return {};
+}
+
+Outcome CheckOutput(const std::string& path) {
+    const vm::swf::FileOps& ops = vm::swf::StdFileOps();
+    const std::string side = path + ".part";
+    const bool ok = ops.writeNew(side.c_str(), nullptr, 0);
+    ops.remove(side.c_str());
+    return ok ? Outcome{} : Fail(Failure::Output, "cannot write '" + path + "'");
+}
+
+Outcome WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const vm::swf::FileOps& ops = vm::swf::StdFileOps();
+    const std::string side = path + ".part";
+    if (!ops.writeNew(side.c_str(), bytes.data(), bytes.size())) {
+        ops.remove(side.c_str());
+        return Fail(Failure::Output, "cannot write '" + path + "'");
+    }
+    if (!ops.replace(side.c_str(), path.c_str())) {
+        ops.remove(side.c_str());
+        return Fail(Failure::Output, "cannot write '" + path + "'");
+    }
+    return {};
+}
+
+}  // namespace cli
