@@ -10,6 +10,7 @@
 #include "layout/output_size.h"
 #include "picture/bmp_decode.h"
 #include "picture/jpeg_codec.h"
+#include "picture/png_webp.h"
 #include "picture/resize.h"
 #include "site.h"
 #include "snow/snow_movie.h"
@@ -34,6 +35,10 @@ Decoder DecoderFor(const std::vector<uint8_t>& file) {
         return picture::DecodeBmp;
     if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF)
         return picture::DecodeJpeg;
+    if (picture::LooksLikePng(file.data(), file.size()))
+        return picture::DecodePng;
+    if (picture::LooksLikeWebp(file.data(), file.size()))
+        return picture::DecodeWebp;
     return nullptr;
 }
 

@@ -56,3 +56,43 @@ else()
     IMPORTED_LOCATION "${SODIUM_LIBRARY}"
     INTERFACE_INCLUDE_DIRECTORIES "${SODIUM_INCLUDE_DIR}")
 endif()
+
+# giflib, libwebp and libpng for animated postcards and more kinds of picture: Debian's packages
+# natively; for MinGW static builds made by scripts/setup.sh. VM_HAVE_CODECS says they are there.
+if(WIN32)
+  set(_gif "${VM_DEPS_DIR}/mingw-gif")
+  set(_webp "${VM_DEPS_DIR}/mingw-webp")
+  set(_png "${VM_DEPS_DIR}/mingw-png")
+  if(EXISTS "${_gif}/lib/libgif.a" AND EXISTS "${_webp}/lib/libwebpmux.a" AND EXISTS "${_png}/lib/libpng16.a")
+    set(VM_HAVE_CODECS ON)
+    add_library(vm_gif STATIC IMPORTED GLOBAL)
+    set_target_properties(vm_gif PROPERTIES IMPORTED_LOCATION "${_gif}/lib/libgif.a"
+      INTERFACE_INCLUDE_DIRECTORIES "${_gif}/include")
+    add_library(vm_webp INTERFACE IMPORTED GLOBAL)
+    set(_webp_libs "${_webp}/lib/libwebpmux.a" "${_webp}/lib/libwebpdemux.a" "${_webp}/lib/libwebp.a")
+    if(EXISTS "${_webp}/lib/libsharpyuv.a")
+      list(APPEND _webp_libs "${_webp}/lib/libsharpyuv.a")
+    endif()
+    set_target_properties(vm_webp PROPERTIES INTERFACE_LINK_LIBRARIES "${_webp_libs}"
+      INTERFACE_INCLUDE_DIRECTORIES "${_webp}/include")
+    add_library(vm_png STATIC IMPORTED GLOBAL)
+    set_target_properties(vm_png PROPERTIES IMPORTED_LOCATION "${_png}/lib/libpng16.a"
+      INTERFACE_INCLUDE_DIRECTORIES "${_png}/include" INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+  else()
+    set(VM_HAVE_CODECS OFF)
+    message(STATUS "giflib, libwebp or libpng for MinGW missing (scripts/setup.sh makes them): "
+                   "no animated postcards or PNG and WebP pictures in this build")
+  endif()
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(VM_WEBP REQUIRED IMPORTED_TARGET GLOBAL libwebp libwebpmux libwebpdemux)
+  find_package(GIF REQUIRED)
+  find_package(PNG REQUIRED)
+  set(VM_HAVE_CODECS ON)
+  add_library(vm_gif INTERFACE IMPORTED GLOBAL)
+  set_target_properties(vm_gif PROPERTIES INTERFACE_LINK_LIBRARIES GIF::GIF)
+  add_library(vm_webp INTERFACE IMPORTED GLOBAL)
+  set_target_properties(vm_webp PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::VM_WEBP)
+  add_library(vm_png INTERFACE IMPORTED GLOBAL)
+  set_target_properties(vm_png PROPERTIES INTERFACE_LINK_LIBRARIES PNG::PNG)
+endif()

@@ -108,6 +108,73 @@ build_mingw_sodium() {
   echo "setup: libsodium for MinGW in $prefix"
 }
 
+# Debian's source package `name` unpacked under build/deps/src (once); prints its folder.
+fetch_source() {
+  local name=$1 pattern=$2
+  mkdir -p "$deps/src"
+  if ! ls -d "$deps"/src/$pattern/ >/dev/null 2>&1; then
+    if enable_sources || [ -z "$(apt-cache showsrc "$name" 2>/dev/null)" ]; then
+      as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
+    fi
+    # The newest version first; a mirror may lack it for a while, so older ones next.
+    local version
+    for version in $(apt-cache showsrc "$name" | awk '/^Version:/ {print $2}' | sort -rV); do
+      (cd "$deps/src" && apt-get source -q "$name=$version" >/dev/null 2>&1) && break
+    done
+  fi
+  ls -d "$deps"/src/$pattern/ | head -n 1
+}
+
+# giflib for MinGW: its library sources compiled and archived, static (its makefile builds
+# tools and documentation the program has no use for).
+build_mingw_gif() {
+  local prefix="$deps/mingw-gif"
+  [ -f "$prefix/lib/libgif.a" ] && return 0
+  local src obj="$deps/mingw-gif-build"
+  src=$(fetch_source giflib 'giflib-[0-9]*')
+  mkdir -p "$obj" "$prefix/lib" "$prefix/include"
+  local f
+  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+    i686-w64-mingw32-gcc-posix -O2 -msse2 -mfpmath=sse -c "$src/$f.c" -o "$obj/$f.o"
+  done
+  i686-w64-mingw32-ar rcs "$prefix/lib/libgif.a" "$obj"/*.o
+  cp "$src/gif_lib.h" "$prefix/include/"
+  echo "setup: giflib for MinGW in $prefix"
+}
+
+# libwebp (with its animation encoder and demuxer) for MinGW, static.
+build_mingw_webp() {
+  local prefix="$deps/mingw-webp"
+  [ -f "$prefix/lib/libwebpmux.a" ] && return 0
+  local src
+  src=$(fetch_source libwebp 'libwebp-[0-9]*')
+  cmake -S "$src" -B "$deps/mingw-webp-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF \
+    -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+    -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_LIBWEBPMUX=ON -DWEBP_USE_THREAD=OFF \
+    -DCMAKE_C_FLAGS="-msse2 -mfpmath=sse" >/dev/null
+  cmake --build "$deps/mingw-webp-build" --target install >/dev/null
+  echo "setup: libwebp for MinGW in $prefix"
+}
+
+# libpng for MinGW over MinGW's static zlib, static.
+build_mingw_png() {
+  local prefix="$deps/mingw-png"
+  [ -f "$prefix/lib/libpng16.a" ] && return 0
+  local src
+  src=$(fetch_source libpng1.6 'libpng1.6-[0-9]*')
+  cmake -S "$src" -B "$deps/mingw-png-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DZLIB_LIBRARY=/usr/i686-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/i686-w64-mingw32/include \
+    -DCMAKE_C_FLAGS="-msse2 -mfpmath=sse" >/dev/null
+  cmake --build "$deps/mingw-png-build" --target install >/dev/null
+  echo "setup: libpng for MinGW in $prefix"
+}
+
 # The player check (tests/player): Debian's Chromium, and the Flash emulator and browser driver
 # from npm at the versions pinned in tests/player/package-lock.json. The driver never downloads a
 # browser of its own: the check runs /usr/bin/chromium.
@@ -131,4 +198,7 @@ install_packages
 quiet_nginx_service
 build_mingw_jpeg
 build_mingw_sodium
+build_mingw_gif
+build_mingw_webp
+build_mingw_png
 install_player

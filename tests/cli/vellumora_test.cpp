@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+#include <webp/encode.h>
+
 #include "picture/jpeg_codec.h"
 #include "picture/picture.h"
 
@@ -53,8 +56,7 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// A JPEG of shaded colour, `width` × `height`.
-std::vector<uint8_t> JpegPicture(int32_t width, int32_t height) {
+picture::Picture Shaded(int32_t width, int32_t height) {
     picture::Picture p;
     picture::Picture::Allocate(width, height, p);
     for (int32_t y = 0; y < height; ++y)
@@ -64,9 +66,68 @@ std::vector<uint8_t> JpegPicture(int32_t width, int32_t height) {
             px[1] = static_cast<uint8_t>((x * 7 + y * 3) & 255);
             px[2] = static_cast<uint8_t>(255 * x / width);
         }
+    return p;
+}
+
+// Top-down red, green, blue rows of a picture.
+std::vector<uint8_t> Rgb(const picture::Picture& p) {
+    std::vector<uint8_t> rgb;
+    for (int32_t y = 0; y < p.height(); ++y)
+        for (int32_t x = 0; x < p.width(); ++x)
+            rgb.insert(rgb.end(), {p.Line(y)[x * 3 + 2], p.Line(y)[x * 3 + 1], p.Line(y)[x * 3]});
+    return rgb;
+}
+
+// The same shaded picture in each kind of file the program reads.
+std::vector<uint8_t> JpegPicture(int32_t width, int32_t height) {
     std::vector<uint8_t> jpeg;
-    picture::EncodeJpeg(p.view(), jpeg);
+    picture::EncodeJpeg(Shaded(width, height).view(), jpeg);
     return jpeg;
+}
+
+std::vector<uint8_t> PngPicture(int32_t width, int32_t height) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGB;
+    const std::vector<uint8_t> rgb = Rgb(Shaded(width, height));
+    png_alloc_size_t size = 0;
+    png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr);
+    std::vector<uint8_t> out(size);
+    png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr);
+    return out;
+}
+
+std::vector<uint8_t> WebpPicture(int32_t width, int32_t height) {
+    const std::vector<uint8_t> rgb = Rgb(Shaded(width, height));
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeRGB(rgb.data(), width, height, width * 3, 90, &encoded);
+    std::vector<uint8_t> out(encoded, encoded + size);
+    WebPFree(encoded);
+    return out;
+}
+
+std::vector<uint8_t> BmpPicture(int32_t width, int32_t height) {
+    const picture::Picture p = Shaded(width, height);
+    const uint32_t pixels = static_cast<uint32_t>(p.byteSize()), size = 54 + pixels;
+    std::vector<uint8_t> bmp(54, 0);
+    auto put = [&](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(width), 4);
+    put(22, static_cast<uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, pixels, 4);
+    bmp.insert(bmp.end(), p.Row(0), p.Row(0) + pixels);
+    return bmp;
 }
 
 class CommandLine : public ::testing::Test {
@@ -86,7 +147,7 @@ class CommandLine : public ::testing::Test {
         std::vector<std::string> made;
         for (const auto& entry : fs::directory_iterator(dir_)) {
             const std::string name = entry.path().filename().string();
-            if (name != "picture.jpg" && name != "broken.jpg" && name != "notes.txt")
+            if (name != "picture.jpg" && name != "broken.jpg" && name != "notes.txt" && name.rfind("kind.", 0) != 0)
                 made.push_back(name);
         }
         return made;
@@ -124,6 +185,30 @@ TEST_F(CommandLine, MakesEachFormatOfEachEffect) {
                   std::string("format ") + c.format + " frames " + std::to_string(c.frames) + " loop 0 size " + size)
             << c.output;
     }
+}
+
+TEST_F(CommandLine, ReadsEveryKindOfPictureByItsContent) {
+    // Names that lie about the kind: the content decides.
+    WriteFile(dir_ / "kind.bmp.jpg", BmpPicture(330, 250));
+    WriteFile(dir_ / "kind.png.bmp", PngPicture(330, 250));
+    WriteFile(dir_ / "kind.webp.png", WebpPicture(330, 250));
+    for (const char* name : {"kind.bmp.jpg", "kind.png.bmp", "kind.webp.png"}) {
+        const Result run = RunVellumora(At(name) + " " + At("out.gif") + " --quantity 50");
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.out;
+        const Result decoded =
+            Execute(std::string(VM_PYTHON) + " " + VM_DECODE_SCRIPT + " " + At("out.gif") + " - 0 0");
+        EXPECT_EQ(decoded.out.substr(0, decoded.out.find('\n')), "format GIF frames 100 loop 0 size 316x240") << name;
+    }
+    // BMP and PNG hold the same pixels without loss: the same movie comes out.
+    ASSERT_EQ(RunVellumora(At("kind.bmp.jpg") + " " + At("bmp.swf")).exitCode, 0);
+    ASSERT_EQ(RunVellumora(At("kind.png.bmp") + " " + At("png.swf")).exitCode, 0);
+    EXPECT_EQ(ReadFile(dir_ / "bmp.swf"), ReadFile(dir_ / "png.swf"));
+    // An animation is not a picture to start from.
+    ASSERT_EQ(RunVellumora(At("picture.jpg") + " " + At("kind.anim.webp") + " --effect ripple --frames 3").exitCode, 0);
+    const Result run = RunVellumora(At("kind.anim.webp") + " " + At("again.gif"));
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("unsupported"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(dir_ / "again.gif"));
 }
 
 TEST_F(CommandLine, SameInputsGiveTheSameMovie) {
