@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "export/gif_writer.h"
+#ifdef VM_CLI_MP4
+#include "export/mp4_writer.h"
+#endif
 #include "export/ripple_frames.h"
 #include "export/snow_loop.h"
 #include "export/snow_swf.h"
@@ -45,6 +48,22 @@ Decoder DecoderFor(const std::vector<uint8_t>& file) {
 Outcome Fail(Failure f, const std::string& message) {
     return {f, message};
 }
+
+#ifdef VM_CLI_MP4
+// The video library writes files, not memory: a side file of its own, read back and removed.
+exporter::ExportFault MakeMp4(exporter::FrameSource& frames,
+                              const std::string& output,
+                              std::vector<uint8_t>& out,
+                              const exporter::Progress& progress) {
+    const vm::swf::FileOps& ops = vm::swf::StdFileOps();
+    const std::string side = output + ".video.part";
+    exporter::ExportFault fault = exporter::WriteMp4(frames, side, {}, progress);
+    if (fault == exporter::ExportFault::None && !ops.readAll(side.c_str(), out, size_t{1} << 31))
+        fault = exporter::ExportFault::NoMemory;
+    ops.remove(side.c_str());
+    return fault;
+}
+#endif
 
 }  // namespace
 
@@ -129,6 +148,10 @@ Outcome MakePostcard(const picture::Picture& source,
         fault = exporter::WriteGif(*frames, out, report);
     else if (request.format == Format::Webp)
         fault = exporter::WriteWebp(*frames, out, {}, report);
+#ifdef VM_CLI_MP4
+    else if (request.format == Format::Mp4)
+        fault = MakeMp4(*frames, request.output, out, report);
+#endif
     if (fault != exporter::ExportFault::None)
         return Fail(Failure::Making,
                     std::string("the postcard could not be made: ") + exporter::ExportFaultText(fault));

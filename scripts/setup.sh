@@ -17,6 +17,7 @@ packages=(
   libsodium-dev nginx autoconf automake libtool
   nsis
   libgif-dev libwebp-dev libpng-dev python3-pil python3-numpy
+  libopenh264-dev libavformat-dev libavcodec-dev libavutil-dev
 )
 
 as_root() {

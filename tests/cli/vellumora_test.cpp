@@ -167,6 +167,9 @@ TEST_F(CommandLine, MakesEachFormatOfEachEffect) {
         {"--quantity 60 --size actual", "snow.webp", "WEBP", 100},
         {"--effect ripple --frames 4 --speed 1.5", "waves.gif", "GIF", 4},
         {"--effect=ripple --frames=3 --light back-bias --centre 500,500", "waves.webp", "WEBP", 3},
+#ifdef VM_CLI_MP4
+        {"--quantity 60", "snow.mp4", "MP4", 0},
+#endif
     };
     for (const Case& c : cases) {
         const Result run = RunVellumora(std::string(c.args) + " " + At("picture.jpg") + " " + At(c.output));
@@ -176,6 +179,11 @@ TEST_F(CommandLine, MakesEachFormatOfEachEffect) {
         if (!*c.format) {
             ASSERT_GT(bytes.size(), 8u);
             EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 3), "CWS");
+            continue;
+        }
+        if (std::string(c.format) == "MP4") {  // decoded back by the MP4 writer's own test
+            ASSERT_GT(bytes.size(), 8u);
+            EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 8), "ftyp");
             continue;
         }
         const Result decoded = Execute(std::string(VM_PYTHON) + " " + VM_DECODE_SCRIPT + " " + At(c.output) + " - 0 0");
