@@ -195,6 +195,18 @@ install_player() {
   fi
 }
 
+# The tools the animated-postcard benchmark compares with (bench/export_bench.cpp), only when
+# asked for with --bench: FFmpeg from Debian, gifski from npm at the version in bench/tools.
+install_bench_tools() {
+  if ! dpkg-query -W -f='${Status}\n' ffmpeg 2>/dev/null | grep -q '^install ok installed$'; then
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends ffmpeg
+  fi
+  local dir="$root/bench/tools"
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
 install_packages
 quiet_nginx_service
 build_mingw_jpeg
@@ -203,3 +215,6 @@ build_mingw_gif
 build_mingw_webp
 build_mingw_png
 install_player
+if [ "${1:-}" = --bench ]; then
+  install_bench_tools
+fi
