@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "export/gif_writer.h"
+#include "export/link_text.h"
 #ifdef VM_CLI_MP4
 #include "export/mp4_writer.h"
 #endif
@@ -126,6 +127,7 @@ Outcome MakePostcard(const picture::Picture& source,
         return ok ? Outcome{} : Fail(Failure::Making, "the movie could not be made (not enough memory?)");
     }
 
+    const exporter::Overlay link = exporter::LinkTextOverlay(moviePicture.width(), moviePicture.height(), SITE_URL);
     std::unique_ptr<exporter::FrameSource> frames;
     if (request.effect == Effect::Snow) {
         exporter::SnowLoopSettings s;
@@ -134,9 +136,9 @@ Outcome MakePostcard(const picture::Picture& source,
         movie.width = moviePicture.width();
         movie.previewWidth = previewWidth;
         s.flakeScale = vm::snow::FlakeScale(movie);
-        frames = std::make_unique<exporter::SnowLoop>(moviePicture.view(), s);
+        frames = std::make_unique<exporter::SnowLoop>(moviePicture.view(), s, &link);
     } else {
-        frames = std::make_unique<exporter::RippleFrames>(moviePicture.view(), request.waves);
+        frames = std::make_unique<exporter::RippleFrames>(moviePicture.view(), request.waves, &link);
     }
     const exporter::Progress report = [&](int32_t done, int32_t total) {
         if (progress)

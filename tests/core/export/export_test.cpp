@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "export/delays.h"
 #include "export/gif_writer.h"
+#include "export/link_text.h"
 #include "export/ripple_frames.h"
 #include "export/snow_loop.h"
 #include "export/webp_writer.h"
@@ -229,6 +232,42 @@ TEST(Gif, UnchangedPixelsCostNothing) {
     ASSERT_EQ(ex::WriteGif(one, few), ex::ExportFault::None);
     ASSERT_EQ(ex::WriteGif(many, lots), ex::ExportFault::None);
     EXPECT_LT(lots.size() - few.size(), 20u * 30) << "each still frame is a one-pixel patch";
+}
+
+// The address sits where the movie's link button shows it: inside the button's rectangle in the
+// bottom-right corner, which grows with the movie's height.
+TEST(LinkText, SitsInTheButtonsCornerAtTheMoviesScale) {
+    struct Case {
+        int32_t width, height;
+    } cases[] = {{320, 240}, {400, 300}, {240, 320}, {1024, 768}};  // heights ascending
+    int previousInk = 0;
+    for (const Case& c : cases) {
+        const ex::Overlay o = ex::LinkTextOverlay(c.width, c.height, "http://www.vellumora.com");
+        const double s = c.height / 400.0;
+        EXPECT_GE(o.left, c.width - 175 * s) << c.width;
+        EXPECT_GE(o.top, c.height - 20 * s) << c.width;
+        EXPECT_LE(o.left + o.width, c.width);
+        EXPECT_LE(o.top + o.height, c.height);
+        EXPECT_EQ(std::make_tuple(o.red, o.green, o.blue), std::make_tuple(255, 255, 0));
+        int ink = 0;
+        for (uint8_t v : o.coverage)
+            ink += v;
+        EXPECT_GT(ink, previousInk) << "taller movies, larger text";
+        previousInk = ink;
+    }
+    // Drawn onto a frame: yellow over the picture there, the rest untouched.
+    picture::Picture frame = TestPicture(320, 240), before = TestPicture(320, 240);
+    const ex::Overlay o = ex::LinkTextOverlay(320, 240, "www");
+    o.DrawOn(frame.view());
+    int changed = 0, outside = 0;
+    for (int32_t y = 0; y < 240; ++y)
+        for (int32_t x = 0; x < 320; ++x)
+            if (std::memcmp(frame.Line(y) + 3 * x, before.Line(y) + 3 * x, 3) != 0) {
+                ++changed;
+                outside += x < o.left || y < o.top;
+            }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(outside, 0);
 }
 
 class BrokenSource : public ex::FrameSource {
