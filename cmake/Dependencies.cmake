@@ -58,7 +58,7 @@ else()
 endif()
 
 # giflib, libwebp and libpng for animated postcards and more kinds of picture: Debian's packages
-# natively; for MinGW static builds made by scripts/setup.sh. VM_HAVE_CODECS says they are there.
+# natively; for MinGW static builds made by scripts/setup.sh.
 if(WIN32)
   set(_gif "${VM_DEPS_DIR}/mingw-gif")
   set(_webp "${VM_DEPS_DIR}/mingw-webp")
@@ -79,9 +79,7 @@ if(WIN32)
     set_target_properties(vm_png PROPERTIES IMPORTED_LOCATION "${_png}/lib/libpng16.a"
       INTERFACE_INCLUDE_DIRECTORIES "${_png}/include" INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
   else()
-    set(VM_HAVE_CODECS OFF)
-    message(STATUS "giflib, libwebp or libpng for MinGW missing (scripts/setup.sh makes them): "
-                   "no animated postcards or PNG and WebP pictures in this build")
+    message(FATAL_ERROR "giflib, libwebp or libpng for MinGW is missing: run scripts/setup.sh")
   endif()
 else()
   find_package(PkgConfig REQUIRED)

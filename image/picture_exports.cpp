@@ -6,6 +6,7 @@
 #include "image.h"
 #include "picture/bmp_decode.h"
 #include "picture/jpeg_codec.h"
+#include "picture/png_webp.h"
 #include "picture/resize.h"
 #include "picture_files.h"
 #include "picture_record.h"
@@ -52,6 +53,14 @@ IMAGE_API BMP* __cdecl LoadBMP(const char* path) {
 
 IMAGE_API BMP* __cdecl LoadJPEG(const char* path) {
     return Guarded([&] { return Load(path, picture::DecodeJpeg); }, nullptr);
+}
+
+IMAGE_API BMP* __cdecl LoadPNG(const char* path) {
+    return Guarded([&] { return Load(path, picture::DecodePng); }, nullptr);
+}
+
+IMAGE_API BMP* __cdecl LoadWebP(const char* path) {
+    return Guarded([&] { return Load(path, picture::DecodeWebp); }, nullptr);
 }
 
 IMAGE_API BMP* __cdecl ResizeBMP(BMP* bmp, int32_t width, int32_t height) {

@@ -41,6 +41,10 @@ typedef struct BMP {
  * extension plays no part. */
 IMAGE_API BMP *__cdecl LoadBMP(const char *path);
 IMAGE_API BMP *__cdecl LoadJPEG(const char *path);
+/* The same for PNG files (any depth, palette, grey or colour, interlaced) and still WebP files
+ * (lossy or lossless; an animation gives null). Transparent parts are laid over white. */
+IMAGE_API BMP *__cdecl LoadPNG(const char *path);
+IMAGE_API BMP *__cdecl LoadWebP(const char *path);
 /* A new picture of `width` × `height` scaled from the whole of `bmp` (averaging when shrinking,
  * smooth when enlarging), or null when `bmp` is null, either size is not positive, or the result
  * would be too large. The source is left alone. */

@@ -45,7 +45,14 @@ void ReleasePicture() {
 }
 
 BMP *LoadPictureOfKind(PictureKind kind, const char *path) {
-    return kind == PictureKind::kBmp ? LoadBMP(path) : LoadJPEG(path);
+    switch (kind) {
+        case PictureKind::kBmp: return LoadBMP(path);
+        case PictureKind::kJpeg: return LoadJPEG(path);
+        case PictureKind::kPng: return LoadPNG(path);
+        case PictureKind::kWebp: return LoadWebP(path);
+        case PictureKind::kNone: break;
+    }
+    return nullptr;
 }
 
 void OfferSizes(HWND page, layout::Size picture) {
@@ -103,7 +110,7 @@ void Browse(HWND page) {
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = page;
-    dialog.lpstrFilter = "Image Files (*.bmp;*.jpg;*.jpeg;*.jpe)\0*.bmp;*.jpg;*.jpeg;*.jpe\0";
+    dialog.lpstrFilter = "Image Files (*.bmp;*.jpg;*.jpeg;*.jpe;*.png;*.webp)\0*.bmp;*.jpg;*.jpeg;*.jpe;*.png;*.webp\0";
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = path;
     dialog.nMaxFile = sizeof path;

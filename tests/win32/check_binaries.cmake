@@ -2,7 +2,7 @@ cmake_policy(SET CMP0057 NEW)
 # Checks the shipped binaries with objdump: image.dll exports its functions under their plain
 # names, and nothing in the program directory needs a MinGW runtime DLL beside it.
 #   cmake -DOBJDUMP=... -DDIST=... -P check_binaries.cmake
-set(expected_exports RegisterCoolCaption RegisterCoolURL LoadBMP LoadJPEG ResizeBMP CloneBMP FreeBMP SaveJPEG
+set(expected_exports RegisterCoolCaption RegisterCoolURL LoadBMP LoadJPEG LoadPNG LoadWebP ResizeBMP CloneBMP FreeBMP SaveJPEG
     SWFHeader SWFEnd SWFShowFrame SWFDoAction SWFFree CompressSWF)
 set(runtime_dlls libgcc_s libstdc\\+\\+ libwinpthread)
 
