@@ -88,6 +88,16 @@ typedef struct BuildJob {
 typedef PluginDescriptor *(__cdecl *InitPluginProc)(HostContext *host, HMODULE module);
 #define INIT_PLUGIN_EXPORT "InitPlugin"
 
+/* Optional second export, looked up by name: a plug-in without it offers only its movie. Writes
+ * the postcard its last movie build showed (the same picture, size and settings) to `path` as
+ * `format`, complete or not at all: the file is written beside `path` and moved into its place,
+ * replacing a file there. Posts PBM_SETRANGE and PBM_SETPOS to `progressBar` when it is not null.
+ * `picture` is the movie picture, owned by the host. Returns 1 when `path` holds the postcard.
+ * Called on a thread of the host's making, never while a build or preview runs. */
+enum { POSTCARD_GIF = 1, POSTCARD_WEBP = 2 };
+typedef int32_t(__cdecl *ExportPostcardProc)(BMP *picture, const char *path, int32_t format, HWND progressBar);
+#define EXPORT_POSTCARD_EXPORT "ExportPostcard"
+
 #ifdef __cplusplus
 }
 #endif

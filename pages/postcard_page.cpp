@@ -86,7 +86,7 @@ void OnBuildDone(HWND page) {
 }
 
 void OnSave(HWND page) {
-    std::string path = SavePostcard(page);
+    std::string path = SavePostcard(page, moviePicture);
     if (!path.empty()) savedPath = path;
 }
 

@@ -24,13 +24,16 @@ bool ReadMovie(const std::string &path, std::vector<char> *bytes) {
     return ok;
 }
 
-// The path the user chose in the save dialog, or "" when cancelled.
-std::string AskWhereToSave(HWND page) {
+// The path the user chose in the save dialog, or "" when cancelled; the other formats are offered
+// when the effect can make them.
+std::string AskWhereToSave(HWND page, bool otherFormats) {
     char path[MAX_PATH] = "vellumora";
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = page;
-    dialog.lpstrFilter = "Macromedia Flash Files (*.swf)\0*.swf\0";
+    dialog.lpstrFilter = otherFormats ? "Macromedia Flash Files (*.swf)\0*.swf\0Animated GIF (*.gif)\0*.gif\0"
+                                        "Animated WebP (*.webp)\0*.webp\0"
+                                      : "Macromedia Flash Files (*.swf)\0*.swf\0";
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = path;
     dialog.nMaxFile = sizeof path;
@@ -70,13 +73,35 @@ void ReportFailure(HWND page, const std::string &path) {
     MessageBoxA(page, text.data(), kSaveCaption, MB_OK | MB_ICONERROR);
 }
 
+// The other format a path's extension asks for, or 0 for the movie.
+int32_t FormatOf(const std::string &path) {
+    const size_t dot = path.find_last_of('.');
+    const std::string ext = dot == std::string::npos ? "" : path.substr(dot);
+    if (lstrcmpiA(ext.c_str(), ".gif") == 0) return POSTCARD_GIF;
+    if (lstrcmpiA(ext.c_str(), ".webp") == 0) return POSTCARD_WEBP;
+    return 0;
+}
+
+std::string SaveOtherFormat(HWND page, ExportPostcardProc exporter, BMP *moviePicture, const std::string &path,
+                            int32_t format) {
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES && !AllowedToReplace(page, path)) return "";
+    if (!ExportPostcardAs(page, exporter, moviePicture, path, format)) {
+        ReportFailure(page, path);
+        return "";
+    }
+    return path;
+}
+
 }  // namespace
 
-std::string SavePostcard(HWND page) {
+std::string SavePostcard(HWND page, BMP *moviePicture) {
     std::vector<char> movie;
     if (!ReadMovie(TemporaryMoviePath(), &movie)) return "";
-    std::string path = AskWhereToSave(page);
+    const ExportPostcardProc exporter = moviePicture ? EffectExporter() : nullptr;
+    std::string path = AskWhereToSave(page, exporter != nullptr);
     if (path.empty()) return "";
+    const int32_t format = exporter ? FormatOf(path) : 0;
+    if (format) return SaveOtherFormat(page, exporter, moviePicture, path, format);
 
     bool declined = false;
     HANDLE file = CreateCopy(page, path, &declined);
