@@ -8,6 +8,7 @@
 #include "export/mp4_writer.h"
 #endif
 #include "export/ripple_frames.h"
+#include "export/ripple_swf.h"
 #include "export/snow_loop.h"
 #include "export/snow_swf.h"
 #include "export/webp_writer.h"
@@ -114,8 +115,13 @@ Outcome MakePostcard(const picture::Picture& source,
                      const Progress& progress) {
     const int32_t previewWidth = SnowPagePreviewWidth({source.width(), source.height()});
     if (request.format == Format::Swf) {
-        if (request.effect != Effect::Snow)
-            return Fail(Failure::Usage, "ring waves are not yet made as .swf here; use .gif or .webp");
+        if (request.effect == Effect::RingWaves) {
+            const bool ok = exporter::BuildRippleSwf(moviePicture.view(), request.waves, SITE_URL, out, [&](int32_t k) {
+                if (progress)
+                    progress(k + 1, request.waves.frameCount);
+            });
+            return ok ? Outcome{} : Fail(Failure::Making, "the movie could not be made (not enough memory?)");
+        }
         exporter::SnowSwfRequest swf;
         swf.quantity = request.quantity;
         swf.previewWidth = previewWidth;

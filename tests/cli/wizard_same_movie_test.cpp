@@ -28,8 +28,9 @@ DWORD RunConsoleProgram(const std::string& commandLine) {
     return code;
 }
 
-// The wizard's movie of `picture` at 400 x 300 with the Snow page's quantity left as it is.
-std::string WizardMovie(const ProgramDir& dir, const std::string& picture) {
+// The wizard's movie of `picture` at 400 x 300 with the effect page (titled `effectPage`) left as
+// it is.
+std::string WizardMovie(const ProgramDir& dir, const std::string& picture, const std::string& effectPage) {
     const std::string movie = driver::TempDirectory() + "vellumora.swf";
     DeleteFileA(movie.c_str());
     Wizard wizard(dir);
@@ -42,16 +43,16 @@ std::string WizardMovie(const ProgramDir& dir, const std::string& picture) {
     EXPECT_TRUE(wizard.Click(IDC_NEXT));
     EXPECT_TRUE(wizard.WaitForPage("Video Effect"));
     EXPECT_TRUE(wizard.Click(IDC_NEXT));
-    EXPECT_TRUE(wizard.WaitForPage("Snow"));
+    EXPECT_TRUE(wizard.WaitForPage(effectPage));
     EXPECT_TRUE(wizard.Click(IDC_NEXT));
     EXPECT_TRUE(wizard.WaitForPage("Postcard"));
     EXPECT_TRUE(wizard.Click(IDC_BUILD));
     EXPECT_TRUE(driver::WaitUntil([&] { return wizard.Text(IDC_BUILD_STATUS).find("Done!") == 0; }, 60000));
     dir.MakeDirectory("wizard");
-    CopyFileA(movie.c_str(), (dir.path() + "wizard\\snow.swf").c_str(), FALSE);
+    CopyFileA(movie.c_str(), (dir.path() + "wizard\\movie.swf").c_str(), FALSE);
     EXPECT_TRUE(wizard.Click(IDC_CANCEL));
     EXPECT_EQ(wizard.WaitForExit(), 0u);
-    return dir.ReadFile("wizard\\snow.swf");
+    return dir.ReadFile("wizard\\movie.swf");
 }
 
 TEST(CommandLineAndWizard, MakeTheSameSnowMovie) {
@@ -61,11 +62,32 @@ TEST(CommandLineAndWizard, MakeTheSameSnowMovie) {
     dir.WriteFile("picture.bmp", driver::Bmp24(700, 430));
     const std::string picture = dir.path() + "picture.bmp";
 
-    const std::string fromWizard = WizardMovie(dir, picture);
+    const std::string fromWizard = WizardMovie(dir, picture, "Snow");
     ASSERT_GT(fromWizard.size(), 1000u);
     const std::string out = dir.path() + "cli.swf";
     ASSERT_EQ(RunConsoleProgram("\"" + driver::DistDirectory() + "vellumora.exe\" --size 400x300 \"" + picture +
                                 "\" \"" + out + "\""),
+              0u);
+    const std::string fromCommandLine = dir.ReadFile("cli.swf");
+    EXPECT_EQ(fromCommandLine.size(), fromWizard.size());
+    EXPECT_TRUE(fromCommandLine == fromWizard) << "the two movies differ";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLineAndWizard, MakeTheSameRingWaveMovie) {
+    ProgramDir dir = ProgramDir::Fresh("SameRingWaveMovie");
+    dir.AddPlugin(driver::DistDirectory() + "Plugins\\ripplane.dll");
+    dir.WriteFile("picture.bmp", driver::Bmp24(700, 430));
+    const std::string picture = dir.path() + "picture.bmp";
+
+    const std::string fromWizard = WizardMovie(dir, picture, "Ring waves");
+    ASSERT_GT(fromWizard.size(), 1000u);
+    const std::string out = dir.path() + "cli.swf";
+    ASSERT_EQ(RunConsoleProgram("\"" + driver::DistDirectory() + "vellumora.exe\" --effect ripple --size 400x300 \"" +
+                                picture + "\" \"" + out + "\""),
               0u);
     const std::string fromCommandLine = dir.ReadFile("cli.swf");
     EXPECT_EQ(fromCommandLine.size(), fromWizard.size());
