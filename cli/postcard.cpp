@@ -12,6 +12,7 @@
 #include "export/snow_loop.h"
 #include "export/snow_swf.h"
 #include "export/webp_writer.h"
+#include "export/whole_file.h"
 #include "layout/output_size.h"
 #include "picture/bmp_decode.h"
 #include "picture/jpeg_codec.h"
@@ -175,17 +176,7 @@ Outcome CheckOutput(const std::string& path) {
 }
 
 Outcome WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const vm::swf::FileOps& ops = vm::swf::StdFileOps();
-    const std::string side = path + ".part";
-    if (!ops.writeNew(side.c_str(), bytes.data(), bytes.size())) {
-        ops.remove(side.c_str());
-        return Fail(Failure::Output, "cannot write '" + path + "'");
-    }
-    if (!ops.replace(side.c_str(), path.c_str())) {
-        ops.remove(side.c_str());
-        return Fail(Failure::Output, "cannot write '" + path + "'");
-    }
-    return {};
+    return exporter::WriteWholeFile(path, bytes) ? Outcome{} : Fail(Failure::Output, "cannot write '" + path + "'");
 }
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 #include "export/link_text.h"
 #include "export/snow_loop.h"
 #include "export/webp_writer.h"
+#include "export/whole_file.h"
 #include "site.h"
 #include "snow/snow_movie.h"
 #include "snow_state.h"
@@ -20,21 +21,6 @@ namespace snow {
 namespace {
 
 namespace ex = vm::exporter;
-
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string side = path + ".part";
-    HANDLE file = CreateFileA(side.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    ok = CloseHandle(file) && ok;
-    ok = ok && MoveFileExA(side.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (!ok)
-        DeleteFileA(side.c_str());
-    return ok;
-}
 
 bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
     if (!picture || !picture->pixels || !picture->header || !path)
@@ -66,7 +52,7 @@ bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
     const ex::ExportFault fault = format == POSTCARD_GIF    ? ex::WriteGif(loop, bytes, progress)
                                   : format == POSTCARD_WEBP ? ex::WriteWebp(loop, bytes, {}, progress)
                                                             : ex::ExportFault::BadFrames;
-    return fault == ex::ExportFault::None && WriteWhole(path, bytes);
+    return fault == ex::ExportFault::None && ex::WriteWholeFile(path, bytes);
 }
 
 }  // namespace

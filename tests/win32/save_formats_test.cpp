@@ -1,4 +1,4 @@
-// Saving the snow postcard as an animated GIF or WebP from the wizard with the real snow.dll: the
+// Saving the postcard as an animated GIF or WebP from the wizard with the real effects: the
 // save dialog offers them after the movie, the file decodes (giflib's and libwebp's own decoders)
 // as the five-second loop at the movie's size, and Send then attaches that file.
 #include <gtest/gtest.h>
@@ -138,6 +138,39 @@ TEST(SaveFormats, GifAndWebpOfTheSnowPostcardAndSendAttachesThem) {
     EXPECT_EQ(webp.loopMs, 5000);
     EXPECT_TRUE(webp.loops);
 
+    ASSERT_TRUE(wizard.Click(IDC_CANCEL));
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+TEST(SaveFormats, GifOfTheRingWavePostcardKeepsTheMoviesDelays) {
+    ProgramDir dir = ProgramDir::Fresh("SaveRingWaveGif");
+    dir.AddPlugin(driver::DistDirectory() + "Plugins\\ripplane.dll");
+    dir.WriteFile("picture.bmp", driver::Bmp24(640, 480));
+    Wizard wizard(dir);
+    ASSERT_TRUE(wizard.WaitForPage("Welcome to the Vellumora"));
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    ASSERT_TRUE(wizard.WaitForPage("Background Image"));
+    ASSERT_TRUE(wizard.ChoosePicture(dir.path() + "picture.bmp"));
+    ASSERT_TRUE(wizard.Click(IDC_SIZE_400));
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard.IsChecked(IDC_SIZE_400); }));
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    ASSERT_TRUE(wizard.WaitForPage("Ring waves"));
+    ASSERT_TRUE(wizard.Click(IDC_NEXT));
+    ASSERT_TRUE(wizard.WaitForPage("Postcard"));
+    ASSERT_TRUE(wizard.Click(IDC_BUILD));
+    ASSERT_TRUE(driver::WaitUntil(
+        [&] { return wizard.Text(IDC_BUILD_STATUS).find("Done!") == 0 && wizard.IsEnabled(IDC_SEND); }, 60000));
+    ASSERT_TRUE(wizard.Click(IDC_SAVE));
+    ASSERT_TRUE(wizard.AnswerFileDialog("Save As", dir.path() + "waves.gif"));
+    ASSERT_TRUE(driver::WaitUntil([&] { return dir.Exists("waves.gif") && wizard.IsEnabled(IDC_SEND); }, 120000));
+    const Decoded gif = DecodeGif(dir.path() + "waves.gif");
+    EXPECT_EQ(gif.width, 400);
+    EXPECT_EQ(gif.height, 300);
+    EXPECT_EQ(gif.frames, 5) << "the page's default loop";
+    EXPECT_EQ(gif.loopMs, 1000) << "five frames of 200 ms";
+    EXPECT_TRUE(gif.loops);
     ASSERT_TRUE(wizard.Click(IDC_CANCEL));
     EXPECT_EQ(wizard.WaitForExit(), 0u);
 }
