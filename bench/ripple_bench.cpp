@@ -25,7 +25,7 @@ constexpr int kWidth = 1024, kHeight = 768, kFrames = 23;
 struct Pictures {
     std::vector<uint8_t> source, destination;
     vm::ripple::WaveSettings settings;
-    Pictures() : source(static_cast<size_t>(vm::ripple::PaddedStride(kWidth)) * kHeight), destination(source.size()) {
+    Pictures() : source(vm::picture::RowStride(kWidth) * kHeight), destination(source.size()) {
         uint32_t state = 12345;
         for (uint8_t& byte : source) {
             state ^= state << 13, state ^= state >> 17, state ^= state << 5;
@@ -33,12 +33,8 @@ struct Pictures {
         }
         vm::ripple::SetFrameCount(settings, kFrames);
     }
-    vm::ripple::PixelView Destination() {
-        return {kWidth, kHeight, vm::ripple::PaddedStride(kWidth), destination.data()};
-    }
-    vm::ripple::ConstPixelView Source() const {
-        return {kWidth, kHeight, vm::ripple::PaddedStride(kWidth), source.data()};
-    }
+    vm::picture::View Destination() { return {destination.data(), kWidth, kHeight, vm::picture::RowStride(kWidth)}; }
+    vm::picture::ConstView Source() const { return {source.data(), kWidth, kHeight, vm::picture::RowStride(kWidth)}; }
 };
 
 Pictures& Shared() {
@@ -70,14 +66,15 @@ void LoopProduct(benchmark::State& state) {
 // The page renders the loop at its preview window's size: about 256 × 192 pixels.
 void PreviewLoop(benchmark::State& state) {
     constexpr int kPreviewWidth = 256, kPreviewHeight = 192;
-    const int32_t stride = vm::ripple::PaddedStride(kPreviewWidth);
+    const int32_t stride = static_cast<int32_t>(vm::picture::RowStride(kPreviewWidth));
     std::vector<uint8_t> source(Shared().source.begin(), Shared().source.begin() + stride * kPreviewHeight);
     std::vector<std::vector<uint8_t>> frames(kFrames, std::vector<uint8_t>(source.size()));
     for (auto _ : state) {
         vm::ripple::RippleRenderer renderer;
         for (int k = 0; k < kFrames; ++k)
-            if (!renderer.Render(Shared().settings, {kPreviewWidth, kPreviewHeight, stride, frames[k].data()},
-                                 {kPreviewWidth, kPreviewHeight, stride, source.data()}, k))
+            if (!renderer.Render(Shared().settings,
+                                 {frames[k].data(), kPreviewWidth, kPreviewHeight, static_cast<size_t>(stride)},
+                                 {source.data(), kPreviewWidth, kPreviewHeight, static_cast<size_t>(stride)}, k))
                 state.SkipWithError("render failed");
         benchmark::DoNotOptimize(frames.back().data());
     }
@@ -86,8 +83,8 @@ void PreviewLoop(benchmark::State& state) {
 void MovieBuild(benchmark::State& state) {
     Pictures& p = Shared();
     std::vector<uint8_t> second(p.destination.size());
-    const vm::ripple::MovieFrames frames = {p.Source(), {p.Destination(), {kWidth, kHeight, p.Destination().stride,
-                                                                           second.data()}}};
+    const vm::ripple::MovieFrames frames = {
+        p.Source(), {p.Destination(), {second.data(), kWidth, kHeight, p.Destination().stride}}};
     for (auto _ : state) {
         rippletest::MovieEncoder encoder(frames);
         if (vm::ripple::WriteRippleMovie(encoder, p.settings, frames, "http://www.vellumora.com", nullptr) !=
@@ -103,11 +100,11 @@ void EncodeOnly(benchmark::State& state) {
     std::vector<std::vector<uint8_t>> frames(kFrames, std::vector<uint8_t>(p.source.size()));
     vm::ripple::RippleRenderer renderer;
     for (int k = 0; k < kFrames; ++k)
-        renderer.Render(p.settings, {kWidth, kHeight, p.Destination().stride, frames[k].data()}, p.Source(), k);
+        renderer.Render(p.settings, {frames[k].data(), kWidth, kHeight, p.Destination().stride}, p.Source(), k);
     std::vector<uint8_t> jpeg;
     for (auto _ : state) {
         for (const std::vector<uint8_t>& frame : frames)
-            if (!rippletest::EncodeFrame({kWidth, kHeight, p.Destination().stride, frame.data()}, jpeg))
+            if (!rippletest::EncodeFrame({frame.data(), kWidth, kHeight, p.Destination().stride}, jpeg))
                 state.SkipWithError("encoding failed");
         benchmark::DoNotOptimize(jpeg.data());
     }

@@ -14,8 +14,8 @@ namespace {
 constexpr int kWidth = 1024, kHeight = 768, kFlakes = 400;
 
 void PreviewFrame(benchmark::State &state) {
-    vm::snow::PixelView view{nullptr, kWidth, kHeight};
-    std::vector<uint8_t> picture(view.stride() * kHeight), frame(picture.size());
+    vm::picture::View view{nullptr, kWidth, kHeight, vm::picture::RowStride(kWidth)};
+    std::vector<uint8_t> picture(view.stride * kHeight), frame(picture.size());
     uint32_t seed = 12345;
     for (uint8_t &byte : picture) {
         seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;

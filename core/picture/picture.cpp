@@ -23,12 +23,6 @@ const char* FaultName(Fault fault) {
     return "unknown";
 }
 
-uint64_t RowStride(int64_t width) {
-    if (width <= 0 || width > (int64_t{1} << 40))
-        return 0;
-    return (static_cast<uint64_t>(width) * 3 + 3) & ~uint64_t{3};
-}
-
 bool FitsBudget(int64_t width, int64_t height, const Limits& limits) {
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
         return false;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "pixel_view.h"
+
 namespace vm::picture {
 
 // Why a picture could not be made.
@@ -31,31 +33,9 @@ struct Limits {
     int maxScans = 100;
 };
 
-// Bytes in one padded 24-bit row, or 0 when the width is not positive.
-uint64_t RowStride(int64_t width);
 // True when a width × height picture is positive both ways and its pixels fit the budget.
 // The arithmetic is 64-bit: in 32 bits, rows of 43350 × 33025 pixels wrap to 4 bytes.
 bool FitsBudget(int64_t width, int64_t height, const Limits& limits = {});
-
-// Pixels owned elsewhere (a DIB section, a Picture). Row 0 in memory is the bottom line.
-struct ConstView {
-    const uint8_t* pixels = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    size_t stride = 0;
-
-    const uint8_t* Row(int32_t memoryRow) const { return pixels + static_cast<size_t>(memoryRow) * stride; }
-};
-
-struct View {
-    uint8_t* pixels = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    size_t stride = 0;
-
-    uint8_t* Row(int32_t memoryRow) const { return pixels + static_cast<size_t>(memoryRow) * stride; }
-    operator ConstView() const { return {pixels, width, height, stride}; }
-};
 
 // A picture that owns its pixels. Moves, never copies by accident.
 class Picture {

@@ -13,8 +13,8 @@
 namespace vm::ripple {
 
 struct RippleRenderer::Frame {
-    PixelView destination;
-    ConstPixelView source;
+    picture::View destination;
+    picture::ConstView source;
     double amplitude;  // pixels
     double slopeUnit;  // 1.4 / wave length in pixels
     int lighting;
@@ -25,15 +25,15 @@ struct RippleRenderer::Frame {
 namespace {
 
 // Byte offsets into a picture must fit an int32_t.
-bool Usable(const ConstPixelView& v) {
-    return v.rows != nullptr && v.width > 0 && v.height > 0 && v.width <= kMaxRippleSide &&
-           v.height <= kMaxRippleSide && v.stride >= 3 * v.width &&
-           static_cast<int64_t>(v.height) * v.stride <= INT32_MAX;
+bool Usable(const picture::ConstView& v) {
+    return v.pixels != nullptr && v.width > 0 && v.height > 0 && v.width <= kMaxRippleSide &&
+           v.height <= kMaxRippleSide && v.stride >= 3 * static_cast<size_t>(v.width) &&
+           v.stride <= INT32_MAX / static_cast<size_t>(v.height);
 }
 
-bool Overlap(const ConstPixelView& a, const ConstPixelView& b) {
-    auto first = [](const ConstPixelView& v) { return reinterpret_cast<uintptr_t>(v.rows); };
-    auto end = [&](const ConstPixelView& v) {
+bool Overlap(const picture::ConstView& a, const picture::ConstView& b) {
+    auto first = [](const picture::ConstView& v) { return reinterpret_cast<uintptr_t>(v.pixels); };
+    auto end = [&](const picture::ConstView& v) {
         return first(v) + static_cast<uintptr_t>(v.height - 1) * static_cast<uintptr_t>(v.stride) +
                3 * static_cast<uintptr_t>(v.width);
     };
@@ -251,9 +251,9 @@ void RippleRenderer::WaveRow(int32_t y, double* wave) const {
 // enough for the compiler to vectorise. Every value is still the one the formula for that
 // pixel gives.
 void RippleRenderer::RenderRows(const Frame& f, int32_t y0, int32_t y1, Scratch& sc) const {
-    const int32_t w = width_, h = height_, cy = cy_, stride = f.source.stride;
+    const int32_t w = width_, h = height_, cy = cy_, stride = static_cast<int32_t>(f.source.stride);
     const double amplitude = f.amplitude, slopeUnit = f.slopeUnit, lighting = f.lighting;
-    const uint8_t* in = f.source.rows;
+    const uint8_t* in = f.source.pixels;
     double *wave = sc.wave.data(), *below = sc.below.data();
     double *const offset = sc.offset.data(), *const careful = sc.careful.data();
     int32_t *const from = sc.from.data(), *const whole = sc.whole.data();
@@ -281,7 +281,7 @@ void RippleRenderer::RenderRows(const Frame& f, int32_t y0, int32_t y1, Scratch&
             from[x] = (y + static_cast<int32_t>(stepY)) * stride + 3 * (x + static_cast<int32_t>(stepX));
         }
 
-        uint8_t* out = f.destination.rows + static_cast<ptrdiff_t>(y) * f.destination.stride;
+        uint8_t* out = f.destination.Row(y);
         if (f.lighting == 0) {
             for (int32_t x = 0; x < w; ++x)
                 std::memcpy(out + 3 * x, in + from[x], 3);
@@ -344,10 +344,10 @@ void RippleRenderer::Share(size_t count, size_t minimumPerThread, const Work& wo
 }
 
 bool RippleRenderer::Render(const WaveSettings& settings,
-                            const PixelView& destination,
-                            const ConstPixelView& source,
+                            const picture::View& destination,
+                            const picture::ConstView& source,
                             int k) {
-    const ConstPixelView out(destination);
+    const picture::ConstView out(destination);
     if (!Renderable(settings, k) || !Usable(out) || !Usable(source) || out.width != source.width ||
         out.height != source.height || Overlap(out, source))
         return false;
@@ -383,8 +383,8 @@ bool RippleRenderer::Render(const WaveSettings& settings,
 }
 
 bool RenderRippleFrame(const WaveSettings& settings,
-                       const PixelView& destination,
-                       const ConstPixelView& source,
+                       const picture::View& destination,
+                       const picture::ConstView& source,
                        int k) {
     RippleRenderer renderer;
     return renderer.Render(settings, destination, source, k);

@@ -11,34 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "picture/pixel_view.h"
 #include "ripple/wave_settings.h"
 
 namespace vm::ripple {
-
-// A picture laid out as the image library keeps it: 24-bit pixels in blue, green, red order,
-// rows bottom-up (row 0 is the bottom edge), `stride` bytes from one row to the next.
-struct PixelView {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t stride = 0;
-    uint8_t* rows = nullptr;
-};
-
-struct ConstPixelView {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t stride = 0;
-    const uint8_t* rows = nullptr;
-
-    ConstPixelView() = default;
-    ConstPixelView(int32_t w, int32_t h, int32_t s, const uint8_t* r) : width(w), height(h), stride(s), rows(r) {}
-    ConstPixelView(const PixelView& v) : width(v.width), height(v.height), stride(v.stride), rows(v.rows) {}
-};
-
-// Bytes per row of a picture `width` pixels wide: three per pixel, padded to a multiple of 4.
-constexpr int32_t PaddedStride(int32_t width) {
-    return (3 * width + 3) / 4 * 4;
-}
 
 // The largest width or height the renderer takes; squared distances then still fit an int.
 constexpr int32_t kMaxRippleSide = 32767;
@@ -112,7 +88,10 @@ class RippleRenderer {
     // pixel and leaving row padding alone. False, with the destination untouched, when a
     // setting the renderer reads is out of range, the pictures differ in size, are empty,
     // larger than kMaxRippleSide or 2 GB, share memory, or memory runs out.
-    bool Render(const WaveSettings& settings, const PixelView& destination, const ConstPixelView& source, int k);
+    bool Render(const WaveSettings& settings,
+                const picture::View& destination,
+                const picture::ConstView& source,
+                int k);
 
    private:
     struct Frame;
@@ -143,7 +122,10 @@ class RippleRenderer {
 };
 
 // One frame with a renderer of its own; for callers that render a single frame.
-bool RenderRippleFrame(const WaveSettings& settings, const PixelView& destination, const ConstPixelView& source, int k);
+bool RenderRippleFrame(const WaveSettings& settings,
+                       const picture::View& destination,
+                       const picture::ConstView& source,
+                       int k);
 
 }  // namespace vm::ripple
 

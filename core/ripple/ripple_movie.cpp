@@ -14,8 +14,8 @@ class BackgroundFrame {
    public:
     BackgroundFrame(RippleRenderer& renderer,
                     const WaveSettings& settings,
-                    const PixelView& destination,
-                    const ConstPixelView& source,
+                    const picture::View& destination,
+                    const picture::ConstView& source,
                     int k) {
         thread_ = std::thread([&renderer, &settings, destination, source, k, this] {
             ok_ = renderer.Render(settings, destination, source, k);

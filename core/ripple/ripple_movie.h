@@ -53,8 +53,8 @@ class MovieCalls {
 };
 
 struct MovieFrames {
-    ConstPixelView picture;  // the still picture at the movie's size
-    PixelView buffers[2];    // two pictures of the same size to render frames into
+    picture::ConstView picture;  // the still picture at the movie's size
+    picture::View buffers[2];    // two pictures of the same size to render frames into
 };
 
 // Called with the frame number once a frame's picture is in the movie; true asks the writer to

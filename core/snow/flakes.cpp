@@ -39,10 +39,9 @@ bool StepFlake(Flake &f, int32_t width, int32_t height, Lcg &random) {
     return true;
 }
 
-void DrawFlake(PixelView picture, int32_t column, int32_t row, float size) {
+void DrawFlake(picture::View picture, int32_t column, int32_t row, float size) {
     const float radius = size / 2;
     const float cx = column + radius, cy = row + radius;
-    const size_t stride = picture.stride();
     for (int32_t i = 0; i < size; ++i) {
         const int32_t r = row + i;
         if (r < 0 || r >= picture.height) continue;
@@ -51,14 +50,14 @@ void DrawFlake(PixelView picture, int32_t column, int32_t row, float size) {
             if (c < 0 || c >= picture.width) continue;
             const float ddx = c - cx, ddy = r - cy;
             if (std::sqrt(static_cast<double>(ddx * ddx + ddy * ddy)) < radius) {
-                uint8_t *pixel = picture.pixels + static_cast<size_t>(r) * stride + static_cast<size_t>(c) * 3;
+                uint8_t *pixel = picture.Row(r) + static_cast<size_t>(c) * 3;
                 pixel[0] = pixel[1] = pixel[2] = 255;
             }
         }
     }
 }
 
-void AdvanceAndDraw(std::vector<Flake> &flakes, PixelView frame, Lcg &random) {
+void AdvanceAndDraw(std::vector<Flake> &flakes, picture::View frame, Lcg &random) {
     for (Flake &f : flakes) {
         StepFlake(f, frame.width, frame.height, random);
         const int32_t column = static_cast<int32_t>(f.x);

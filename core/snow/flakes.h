@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "picture/pixel_view.h"
 #include "snow/random.h"
 
 namespace vm::snow {
@@ -39,23 +40,15 @@ void InitFlakes(std::vector<Flake> &flakes, int32_t count, int32_t width, int32_
 // fall (drawn in the order size, x, drift, fall). True when it started again.
 bool StepFlake(Flake &flake, int32_t width, int32_t height, Lcg &random);
 
-// A picture the preview paints on: 24-bit blue-green-red, rows bottom-up, padded to 4 bytes.
-struct PixelView {
-    uint8_t *pixels;
-    int32_t width;
-    int32_t height;
-    size_t stride() const { return (static_cast<size_t>(width) * 3 + 3) / 4 * 4; }
-};
-
 // A white disc of `size` whose corner is at (column, row) in memory order (row 0 is the bottom
 // line), so on screen it grows right and up. A pixel is lit when its integer coordinates lie
 // closer than size / 2 to the centre: discs up to about 1.17 across light nothing. Pixels outside
 // the picture are left alone.
-void DrawFlake(PixelView picture, int32_t column, int32_t row, float size);
+void DrawFlake(picture::View picture, int32_t column, int32_t row, float size);
 
 // One preview frame: every flake in turn takes its step and is drawn on `frame`, which holds a
 // fresh copy of the still picture.
-void AdvanceAndDraw(std::vector<Flake> &flakes, PixelView frame, Lcg &random);
+void AdvanceAndDraw(std::vector<Flake> &flakes, picture::View frame, Lcg &random);
 
 }  // namespace vm::snow
 

@@ -19,9 +19,9 @@ int32_t HeightOf(const BMP* picture) {
     return picture->header->biHeight;
 }
 
-vm::ripple::PixelView PixelsOf(BMP* picture) {
+vm::picture::View PixelsOf(BMP* picture) {
     const int32_t width = WidthOf(picture);
-    return {width, HeightOf(picture), vm::ripple::PaddedStride(width), picture->pixels};
+    return {picture->pixels, width, HeightOf(picture), static_cast<size_t>(vm::picture::RowStride(width))};
 }
 
 void DrawPicture(HDRAWDIB drawDib, HDC dc, const BMP* picture) {

@@ -37,7 +37,7 @@ struct ModuleState {
 extern ModuleState state;
 
 // The renderer's view of a picture's pixels.
-vm::ripple::PixelView PixelsOf(BMP* picture);
+vm::picture::View PixelsOf(BMP* picture);
 int32_t WidthOf(const BMP* picture);
 int32_t HeightOf(const BMP* picture);
 

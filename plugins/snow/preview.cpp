@@ -39,8 +39,10 @@ BMP *__cdecl NextPreviewFrame() {
     BMP *frame = state.framePicture;
     if (!frame) return nullptr;
     // Every frame starts from a fresh copy of the still picture, so flakes leave no trails.
-    vm::snow::AdvanceAndDraw(state.flakes, vm::snow::PixelView{frame->pixels, WidthOf(frame), HeightOf(frame)},
-                             vm::snow::ThreadLcg());
+    const int32_t width = WidthOf(frame);
+    const vm::picture::View pixels{frame->pixels, width, HeightOf(frame),
+                                   static_cast<size_t>(vm::picture::RowStride(width))};
+    vm::snow::AdvanceAndDraw(state.flakes, pixels, vm::snow::ThreadLcg());
     return frame;
 }
 

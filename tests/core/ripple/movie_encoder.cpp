@@ -7,8 +7,8 @@ namespace rippletest {
 
 namespace swf = vm::swf;
 
-bool EncodeFrame(const vm::ripple::ConstPixelView& frame, std::vector<uint8_t>& jpeg) {
-    const vm::picture::ConstView view{frame.rows, frame.width, frame.height, static_cast<size_t>(frame.stride)};
+bool EncodeFrame(const vm::picture::ConstView& frame, std::vector<uint8_t>& jpeg) {
+    const vm::picture::ConstView view{frame.pixels, frame.width, frame.height, static_cast<size_t>(frame.stride)};
     jpeg.clear();
     return vm::picture::EncodeJpeg(view, jpeg) == vm::picture::Fault::None;
 }

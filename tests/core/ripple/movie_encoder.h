@@ -40,7 +40,7 @@ class MovieEncoder : public vm::ripple::MovieCalls {
 };
 
 // JPEG encoding alone of a picture laid out as the renderer writes it.
-bool EncodeFrame(const vm::ripple::ConstPixelView& frame, std::vector<uint8_t>& jpeg);
+bool EncodeFrame(const vm::picture::ConstView& frame, std::vector<uint8_t>& jpeg);
 
 }  // namespace rippletest
 

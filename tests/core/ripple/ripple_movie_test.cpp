@@ -22,11 +22,12 @@ struct Still {
         for (size_t i = 0; i < picture.size(); ++i)
             picture[i] = static_cast<uint8_t>(i * 7 % 251);
     }
-    size_t Bytes() const { return static_cast<size_t>(vm::ripple::PaddedStride(width)) * height; }
+    size_t Bytes() const { return static_cast<size_t>(vm::picture::RowStride(width)) * height; }
     vm::ripple::MovieFrames Frames() {
-        const int32_t stride = vm::ripple::PaddedStride(width);
-        return {{width, height, stride, picture.data()},
-                {{width, height, stride, first.data()}, {width, height, stride, second.data()}}};
+        const int32_t stride = static_cast<int32_t>(vm::picture::RowStride(width));
+        return {{picture.data(), width, height, static_cast<size_t>(stride)},
+                {{first.data(), width, height, static_cast<size_t>(stride)},
+                 {second.data(), width, height, static_cast<size_t>(stride)}}};
     }
 };
 
@@ -111,8 +112,8 @@ TEST(RippleMovie, EachPictureIsItsOwnFrameOfTheLoop) {
     for (int k = 0; k < 4; ++k) {
         std::vector<uint8_t> rendered(still.Bytes()), jpeg;
         ASSERT_TRUE(vm::ripple::RenderRippleFrame(
-            settings, {still.width, still.height, frames.picture.stride, rendered.data()}, frames.picture, k));
-        ASSERT_TRUE(EncodeFrame({still.width, still.height, frames.picture.stride, rendered.data()}, jpeg));
+            settings, {rendered.data(), still.width, still.height, frames.picture.stride}, frames.picture, k));
+        ASSERT_TRUE(EncodeFrame({rendered.data(), still.width, still.height, frames.picture.stride}, jpeg));
         expected.push_back(jpeg);
     }
     EXPECT_NE(expected[0], expected[1]);

@@ -11,8 +11,8 @@
 namespace vm::ripple_test {
 
 inline void ReferenceRippleFrame(const vm::ripple::WaveSettings& settings,
-                                 const vm::ripple::PixelView& destination,
-                                 const vm::ripple::ConstPixelView& source,
+                                 const vm::picture::View& destination,
+                                 const vm::picture::ConstView& source,
                                  int k) {
     const int W = destination.width, H = destination.height;
     const double sx = W / 1000.0;
@@ -63,8 +63,8 @@ inline void ReferenceRippleFrame(const vm::ripple::WaveSettings& settings,
             const double v = std::fabs(1.5 - t);
             const double lighting = settings.lighting;
 
-            const uint8_t* in = source.rows + static_cast<ptrdiff_t>(fromY) * source.stride + 3 * fromX;
-            uint8_t* out = destination.rows + static_cast<ptrdiff_t>(y) * destination.stride + 3 * x;
+            const uint8_t* in = source.Row(fromY) + 3 * fromX;
+            uint8_t* out = destination.Row(y) + 3 * x;
             for (int c = 0; c < 3; ++c) {
                 int value;
                 if (settings.lighting == 0) {

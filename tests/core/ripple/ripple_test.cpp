@@ -23,9 +23,9 @@ struct Picture {
     Picture(int32_t w, int32_t h, int32_t rowBytes = 0)
         : width(w),
           height(h),
-          stride(rowBytes ? rowBytes : PaddedStride(w)),
+          stride(rowBytes ? rowBytes : static_cast<int32_t>(picture::RowStride(w))),
           bytes(static_cast<size_t>(stride) * h, kPadding) {}
-    PixelView View() { return {width, height, stride, bytes.data()}; }
+    picture::View View() { return {bytes.data(), width, height, static_cast<size_t>(stride)}; }
     uint8_t* At(int x, int y) { return &bytes[static_cast<size_t>(y) * stride + 3 * x]; }
     void Fill(uint8_t blue, uint8_t green, uint8_t red) {
         for (int y = 0; y < height; ++y)
@@ -292,18 +292,18 @@ TEST(Ripple, ShadingInIntegersMatchesTheDoubleSum) {
 TEST(Ripple, RejectsBadInputAndLeavesTheDestinationAlone) {
     struct Case {
         const char* what;
-        std::function<void(WaveSettings&, PixelView&, PixelView&, int&)> spoil;
+        std::function<void(WaveSettings&, picture::View&, picture::View&, int&)> spoil;
     };
     const Case cases[] = {
         {"narrower destination", [](auto&, auto& d, auto&, auto&) { d.width -= 1; }},
         {"shorter source", [](auto&, auto&, auto& s, auto&) { s.height -= 1; }},
-        {"no source pixels", [](auto&, auto&, auto& s, auto&) { s.rows = nullptr; }},
+        {"no source pixels", [](auto&, auto&, auto& s, auto&) { s.pixels = nullptr; }},
         {"empty", [](auto&, auto& d, auto& s, auto&) { d.width = s.width = 0; }},
         {"negative height", [](auto&, auto& d, auto& s, auto&) { d.height = s.height = -3; }},
         {"rows overlap", [](auto&, auto& d, auto& s, auto&) { d.stride = s.stride = 3 * s.width - 1; }},
         {"too large", [](auto&, auto& d, auto& s, auto&) { d.width = s.width = kMaxRippleSide + 1; }},
-        {"in place", [](auto&, auto& d, auto& s, auto&) { s.rows = d.rows; }},
-        {"overlapping", [](auto&, auto& d, auto& s, auto&) { s.rows = d.rows + d.stride; }},
+        {"in place", [](auto&, auto& d, auto& s, auto&) { s.pixels = d.pixels; }},
+        {"overlapping", [](auto&, auto& d, auto& s, auto&) { s.pixels = d.pixels + d.stride; }},
         {"frame past the loop", [](auto& w, auto&, auto&, auto& k) { k = w.frameCount; }},
         {"negative frame", [](auto&, auto&, auto&, auto& k) { k = -1; }},
         {"no frames", [](auto& w, auto&, auto&, auto& k) { w.frameCount = 0, k = 0; }},
@@ -318,8 +318,8 @@ TEST(Ripple, RejectsBadInputAndLeavesTheDestinationAlone) {
         both.Fill(9, 9, 9);
         const std::vector<uint8_t> before = both.bytes;
         WaveSettings settings;
-        PixelView destination{40, 30, both.stride, both.bytes.data()};
-        PixelView from = source.View();
+        picture::View destination{both.bytes.data(), 40, 30, static_cast<size_t>(both.stride)};
+        picture::View from = source.View();
         int k = 1;
         c.spoil(settings, destination, from, k);
         RippleRenderer renderer;
@@ -372,7 +372,7 @@ TEST(Ripple, FastRendererMatchesTheLiteralFormulas) {
     RippleRenderer shared, single(1), three(3);
     long compared = 0, differing = 0, offByOne = 0;
     for (const Case& c : cases) {
-        Picture source = Noise(c.w, c.h, c.w * 31 + c.h, PaddedStride(c.w) + c.extraStride);
+        Picture source = Noise(c.w, c.h, c.w * 31 + c.h, static_cast<int32_t>(picture::RowStride(c.w)) + c.extraStride);
         for (int k : c.frames) {
             Picture expected(c.w, c.h, source.stride), actual = expected;
             ripple_test::ReferenceRippleFrame(c.settings, expected.View(), source.View(), k);

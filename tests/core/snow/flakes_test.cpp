@@ -92,16 +92,17 @@ constexpr uint8_t kGrey = 0x40, kPadding = 0xA5;
 
 struct Picture {
     int32_t width, height;
+    size_t stride;
     std::vector<uint8_t> bytes;
-    Picture(int32_t w, int32_t h) : width(w), height(h), bytes(View().stride() * h, kPadding) {
+    Picture(int32_t w, int32_t h)
+        : width(w), height(h), stride(static_cast<size_t>(picture::RowStride(w))), bytes(stride * h, kPadding) {
         for (int32_t r = 0; r < h; ++r)
-            for (int32_t c = 0; c < 3 * w; ++c) bytes[r * View().stride() + c] = kGrey;
+            for (int32_t c = 0; c < 3 * w; ++c) bytes[r * stride + c] = kGrey;
     }
-    PixelView View() { return {bytes.data(), width, height}; }
+    picture::View View() { return {bytes.data(), width, height, stride}; }
     // Every pixel that is white, as (column, row) in memory order; fails on any other change.
     std::set<std::pair<int, int>> Lit() {
         std::set<std::pair<int, int>> lit;
-        const size_t stride = View().stride();
         for (int32_t r = 0; r < height; ++r) {
             for (int32_t c = 0; c < width; ++c) {
                 const uint8_t *p = &bytes[r * stride + 3 * c];

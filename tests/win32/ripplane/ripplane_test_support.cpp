@@ -4,9 +4,9 @@ namespace ripplanetest {
 
 namespace {
 
-vm::ripple::PixelView PixelsOf(BMP* picture) {
+vm::picture::View PixelsOf(BMP* picture) {
     const int32_t width = picture->header->biWidth;
-    return {width, picture->header->biHeight, vm::ripple::PaddedStride(width), picture->pixels};
+    return {picture->pixels, width, picture->header->biHeight, static_cast<size_t>(vm::picture::RowStride(width))};
 }
 
 }  // namespace
@@ -15,10 +15,10 @@ BMP* MakePattern(int width, int height) {
     BMP* picture = snowtest::MakePicture(width, height, 0, 0, 0);
     if (!picture)
         return nullptr;
-    const vm::ripple::PixelView view = PixelsOf(picture);
+    const vm::picture::View view = PixelsOf(picture);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uint8_t* p = view.rows + static_cast<size_t>(y) * view.stride + 3 * x;
+            uint8_t* p = view.pixels + static_cast<size_t>(y) * view.stride + 3 * x;
             p[0] = static_cast<uint8_t>((x / 6) % 2 ? 200 : 40);
             p[1] = static_cast<uint8_t>(255 * y / height);
             p[2] = static_cast<uint8_t>((y / 5) % 2 ? 180 : 70);
@@ -28,7 +28,7 @@ BMP* MakePattern(int width, int height) {
 
 Bytes TopDown(const BMP* picture) {
     const int w = picture->header->biWidth, h = picture->header->biHeight;
-    const size_t stride = static_cast<size_t>(vm::ripple::PaddedStride(w));
+    const size_t stride = static_cast<size_t>(vm::picture::RowStride(w));
     Bytes pixels;
     for (int y = h - 1; y >= 0; --y)
         pixels.insert(pixels.end(), picture->pixels + y * stride, picture->pixels + y * stride + 3 * w);

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ripple_player_movie <movie.swf>\n");
         return 2;
     }
-    const int32_t width = 400, height = 300, stride = vm::ripple::PaddedStride(width);
+    const int32_t width = 400, height = 300, stride = static_cast<int32_t>(vm::picture::RowStride(width));
     std::vector<uint8_t> picture(static_cast<size_t>(stride) * height), first(picture.size()), second(picture.size());
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
             p[1] = 100;
             p[2] = (y / 12) % 2 ? 40 : 160;
         }
-    const vm::ripple::MovieFrames frames = {
-        {width, height, stride, picture.data()},
-        {{width, height, stride, first.data()}, {width, height, stride, second.data()}}};
+    const vm::ripple::MovieFrames frames = {{picture.data(), width, height, static_cast<size_t>(stride)},
+                                            {{first.data(), width, height, static_cast<size_t>(stride)},
+                                             {second.data(), width, height, static_cast<size_t>(stride)}}};
     vm::ripple::WaveSettings settings;
     vm::ripple::SetFrameCount(settings, 5);
     settings.centreX = settings.centreY = 500;
