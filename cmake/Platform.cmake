@@ -9,3 +9,17 @@ if(WIN32)
 else()
   add_compile_options(-Wall -Wextra)
 endif()
+
+# Every target under AddressSanitizer and UndefinedBehaviorSanitizer: a read past a buffer that
+# changes no result fails the test that caused it. Any finding ends the program. The asan preset
+# compiles with clang: GCC 12 at -O2 reports out-of-bounds indexes in loops that have none.
+option(VM_SANITIZE "Build natively with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VM_SANITIZE)
+  if(WIN32)
+    message(FATAL_ERROR "VM_SANITIZE is for the native build")
+  endif()
+  set(_vm_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${_vm_sanitizers})
+  add_link_options(${_vm_sanitizers})
+endif()
+
