@@ -21,17 +21,15 @@ uint64_t MaxFileBytes() {
     return picture::Limits{}.maxPixelBytes / 3 * 4 + (64 << 10);
 }
 
-using Decoder = picture::Decoded (*)(const uint8_t*, size_t, const picture::Limits&);
+using Decoder = picture::Decoded (*)(const uint8_t*, size_t, const picture::Limits&, picture::PixelStore&);
 
 BMP* Load(const char* path, Decoder decode) {
     std::vector<uint8_t> file;
     if (!image::ReadPictureFile(path, MaxFileBytes(), file))
         return nullptr;
-    picture::Decoded decoded = decode(file.data(), file.size(), picture::Limits{});
-    if (!decoded)
-        return nullptr;
-    std::vector<uint8_t>().swap(file);  // give the memory back before the bitmap needs its own
-    return image::NewPicture(decoded.picture);
+    image::RecordStore store;  // the decoder writes the picture straight into the record's bitmap
+    picture::Decoded decoded = decode(file.data(), file.size(), picture::Limits{}, store);
+    return decoded ? store.Keep(decoded.picture) : nullptr;
 }
 
 template <typename F>

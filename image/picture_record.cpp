@@ -56,11 +56,25 @@ BMP* NewPicture(int32_t width, int32_t height) {
     return &record->bmp;
 }
 
-BMP* NewPicture(const picture::Picture& pixels) {
-    BMP* bmp = NewPicture(pixels.width(), pixels.height());
-    if (bmp)
-        std::memcpy(bmp->pixels, pixels.Row(0), pixels.byteSize());  // same row layout
-    return bmp;
+uint8_t* RecordStore::Allocate(int32_t width, int32_t height, size_t stride) {
+    if (record_ || stride != picture::RowStride(width))
+        return nullptr;  // one picture per store, in the rows a DIB has
+    record_ = NewPicture(width, height);
+    return record_ ? record_->pixels : nullptr;
+}
+
+void RecordStore::Free(uint8_t* pixels) {
+    if (record_ && !kept_ && pixels == record_->pixels) {
+        DeletePicture(record_);
+        record_ = nullptr;
+    }
+}
+
+BMP* RecordStore::Keep(const picture::Picture& made) {
+    if (!record_ || made.empty() || made.Row(0) != record_->pixels)
+        return nullptr;
+    kept_ = true;
+    return record_;
 }
 
 bool PixelsOf(const BMP* bmp, picture::View& out) {

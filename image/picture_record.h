@@ -12,15 +12,27 @@ namespace vm::image {
 // The bitmap's dimension (GetBitmapDimensionEx) is set to the pixel size.
 BMP* NewPicture(int32_t width, int32_t height);
 
-// A new record holding a copy of `pixels`, or null.
-BMP* NewPicture(const picture::Picture& pixels);
-
 // The pixels of a record as its header describes them, after any pending GDI drawing has
 // reached them. False for a null record or one whose header is not 24-bit bottom-up rows.
 bool PixelsOf(const BMP* bmp, picture::View& out);
 
 // Releases a record made by NewPicture; anything else is left alone.
 void DeletePicture(BMP* bmp);
+
+// Pixels for one picture in a new record's DIB section, so a decoder writes straight into the
+// bitmap. Unless Keep() hands the record over, it goes when the picture frees its pixels. The
+// store must outlive the picture.
+class RecordStore final : public picture::PixelStore {
+   public:
+    uint8_t* Allocate(int32_t width, int32_t height, size_t stride) override;
+    void Free(uint8_t* pixels) override;
+    // The record whose pixels `made` holds, now the caller's; null when `made` is not from here.
+    BMP* Keep(const picture::Picture& made);
+
+   private:
+    BMP* record_ = nullptr;
+    bool kept_ = false;
+};
 
 }  // namespace vm::image
 

@@ -114,7 +114,7 @@ void FillBlack(Picture& target) {
 
 }  // namespace
 
-Decoded DecodeBmp(const uint8_t* data, size_t size, const Limits& limits) {
+Decoded DecodeBmp(const uint8_t* data, size_t size, const Limits& limits, PixelStore& store) {
     if (!data)
         return Failed(Fault::Truncated);
     BmpLayout layout;
@@ -126,7 +126,7 @@ Decoded DecodeBmp(const uint8_t* data, size_t size, const Limits& limits) {
     if (!HasAllRows(size, layout))
         return Failed(Fault::Truncated);
     Decoded result;
-    fault = Picture::Allocate(layout.width, layout.height, result.picture, limits);
+    fault = Picture::Allocate(layout.width, layout.height, result.picture, limits, store);
     if (fault != Fault::None)
         return Failed(fault);
     if (layout.encoding == BmpEncoding::Rle8 || layout.encoding == BmpEncoding::Rle4) {

@@ -12,8 +12,9 @@
 namespace vm::picture {
 
 // Decodes a whole BMP file held in memory. Palette indices past the palette give black; RLE runs
-// past the row end are clipped; pixels the RLE data never reaches stay black.
-Decoded DecodeBmp(const uint8_t* data, size_t size, const Limits& limits = {});
+// past the row end are clipped; pixels the RLE data never reaches stay black. The pixels come
+// from `store`.
+Decoded DecodeBmp(const uint8_t* data, size_t size, const Limits& limits = {}, PixelStore& store = HeapStore());
 
 }  // namespace vm::picture
 

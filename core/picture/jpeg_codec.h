@@ -13,7 +13,8 @@ namespace vm::picture {
 
 // Decodes a whole JPEG file held in memory and turns it upright by its EXIF orientation, so the
 // width and height are those a viewer shows. Any damage the decoder notices fails the decode.
-Decoded DecodeJpeg(const uint8_t* data, size_t size, const Limits& limits = {});
+// The upright picture's pixels come from `store`.
+Decoded DecodeJpeg(const uint8_t* data, size_t size, const Limits& limits = {}, PixelStore& store = HeapStore());
 
 // Encodes the pixels as a baseline JPEG file into `out`.
 Fault EncodeJpeg(ConstView pixels, std::vector<uint8_t>& out);

@@ -73,7 +73,7 @@ bool ScansAffordable(int scans, const JpegHeader& header) {
 
 }  // namespace
 
-Decoded DecodeJpeg(const uint8_t* data, size_t size, const Limits& limits) {
+Decoded DecodeJpeg(const uint8_t* data, size_t size, const Limits& limits, PixelStore& store) {
     JpegMarkers markers;
     Fault fault = ReadJpegMarkers(data, size, limits.maxScans, markers);
     if (fault != Fault::None)
@@ -90,8 +90,10 @@ Decoded DecodeJpeg(const uint8_t* data, size_t size, const Limits& limits) {
     if (!ScansAffordable(markers.scans, header))
         return Failed(Fault::TooLarge);
     const int orientation = ReadExifOrientation(markers.exif, markers.exifSize);
+    // An upright file decodes straight into the caller's store; any other into rows of its own.
     Decoded stored;
-    fault = Picture::Allocate(header.width, header.height, stored.picture, limits);
+    fault =
+        Picture::Allocate(header.width, header.height, stored.picture, limits, orientation == 1 ? store : HeapStore());
     if (fault == Fault::None) {
         fault = IsInk(header) ? DecodeInk(tj, data, size, markers.adobe, stored.picture)
                               : DecodeLight(tj, data, size, stored.picture);
@@ -101,7 +103,7 @@ Decoded DecodeJpeg(const uint8_t* data, size_t size, const Limits& limits) {
     if (orientation == 1)
         return stored;
     Decoded upright;
-    fault = Reorient(stored.picture.view(), orientation, upright.picture, limits);
+    fault = Reorient(stored.picture.view(), orientation, upright.picture, limits, store);
     if (fault != Fault::None)
         return Failed(fault);
     return upright;

@@ -37,10 +37,10 @@ bool SwapsSides(int orientation) {
     return orientation >= 5 && orientation <= 8;
 }
 
-Fault Reorient(ConstView stored, int orientation, Picture& out, const Limits& limits) {
+Fault Reorient(ConstView stored, int orientation, Picture& out, const Limits& limits, PixelStore& store) {
     const bool swap = SwapsSides(orientation);
     Fault fault =
-        Picture::Allocate(swap ? stored.height : stored.width, swap ? stored.width : stored.height, out, limits);
+        Picture::Allocate(swap ? stored.height : stored.width, swap ? stored.width : stored.height, out, limits, store);
     if (fault != Fault::None)
         return fault;
     const int64_t w = stored.width, h = stored.height;

@@ -9,9 +9,13 @@ namespace vm::picture {
 // True for orientations 5 to 8, which swap width and height.
 bool SwapsSides(int orientation);
 
-// The upright picture for pixels stored with `orientation`. 1 (or anything outside 1 to 8)
-// gives an unchanged copy.
-Fault Reorient(ConstView stored, int orientation, Picture& out, const Limits& limits = {});
+// The upright picture for pixels stored with `orientation`, in pixels from `store`. 1 (or anything
+// outside 1 to 8) gives an unchanged copy.
+Fault Reorient(ConstView stored,
+               int orientation,
+               Picture& out,
+               const Limits& limits = {},
+               PixelStore& store = HeapStore());
 
 }  // namespace vm::picture
 

@@ -31,12 +31,28 @@ bool FitsBudget(int64_t width, int64_t height, const Limits& limits) {
     return stride <= limits.maxPixelBytes / static_cast<uint64_t>(height);
 }
 
-Fault Picture::Allocate(int32_t width, int32_t height, Picture& out, const Limits& limits) {
+namespace {
+
+class Heap final : public PixelStore {
+   public:
+    uint8_t* Allocate(int32_t, int32_t height, size_t stride) override {
+        return new (std::nothrow) uint8_t[stride * static_cast<size_t>(height)];
+    }
+    void Free(uint8_t* pixels) override { delete[] pixels; }
+};
+
+}  // namespace
+
+PixelStore& HeapStore() {
+    static Heap heap;
+    return heap;
+}
+
+Fault Picture::Allocate(int32_t width, int32_t height, Picture& out, const Limits& limits, PixelStore& store) {
     if (!FitsBudget(width, height, limits))
         return Fault::TooLarge;
     size_t stride = static_cast<size_t>(RowStride(width));
-    size_t bytes = stride * static_cast<size_t>(height);
-    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]);
+    std::unique_ptr<uint8_t[], Release> pixels(store.Allocate(width, height, stride), Release{&store});
     if (!pixels)
         return Fault::NoMemory;
     // Padding is never written by the decoders; zero it so files and comparisons are repeatable.

@@ -37,6 +37,22 @@ struct Limits {
 // The arithmetic is 64-bit: in 32 bits, rows of 43350 × 33025 pixels wrap to 4 bytes.
 bool FitsBudget(int64_t width, int64_t height, const Limits& limits = {});
 
+// Where a picture's pixels live: the heap, unless a caller wants them somewhere else. The image
+// library has a decoder write straight into the DIB section the picture is then drawn from, so a
+// 12-megapixel photo is never copied after it is decoded.
+class PixelStore {
+   public:
+    // `height` rows of `stride` bytes for a picture `width` pixels wide, or null.
+    virtual uint8_t* Allocate(int32_t width, int32_t height, size_t stride) = 0;
+    // Gives back what Allocate returned.
+    virtual void Free(uint8_t* pixels) = 0;
+
+   protected:
+    ~PixelStore() = default;
+};
+
+PixelStore& HeapStore();
+
 // A picture that owns its pixels. Moves, never copies by accident.
 class Picture {
    public:
@@ -44,9 +60,13 @@ class Picture {
     Picture(Picture&&) noexcept = default;
     Picture& operator=(Picture&&) noexcept = default;
 
-    // Allocates width × height pixels with zeroed row padding; the pixels themselves are left
-    // for the caller to fill. TooLarge or NoMemory when that is not possible.
-    static Fault Allocate(int32_t width, int32_t height, Picture& out, const Limits& limits = {});
+    // Allocates width × height pixels from `store` with zeroed row padding; the pixels themselves
+    // are left for the caller to fill. TooLarge or NoMemory when that is not possible.
+    static Fault Allocate(int32_t width,
+                          int32_t height,
+                          Picture& out,
+                          const Limits& limits = {},
+                          PixelStore& store = HeapStore());
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
@@ -65,7 +85,11 @@ class Picture {
     ConstView view() const { return {pixels_.get(), width_, height_, stride_}; }
 
    private:
-    std::unique_ptr<uint8_t[]> pixels_;
+    struct Release {
+        PixelStore* store;  // null in an empty picture, which never frees
+        void operator()(uint8_t* pixels) const { store->Free(pixels); }
+    };
+    std::unique_ptr<uint8_t[], Release> pixels_;
     int32_t width_ = 0;
     int32_t height_ = 0;
     size_t stride_ = 0;
