@@ -19,6 +19,9 @@ TEST(FitInBox, KeepsTheAspectRatioAndTruncates) {
         {{640, 480}, {480, 640}, {480, 360}},
         {{3, 1000}, {1024, 768}, {2, 768}},
         {{1, 1}, {7, 5}, {5, 5}},
+        {{2, 3}, {100, 100}, {66, 100}},          // 66.67 truncates, never rounds
+        {{3, 2}, {100, 100}, {100, 66}},
+        {{4, 3}, {10, 10}, {10, 7}},              // exactly 7.5
     };
     for (const Case &c : cases) {
         Size fitted = FitInBox(c.picture, c.box);

@@ -1,7 +1,9 @@
 // BMP decoding: every layout a user's files may hold, each checked pixel by pixel against the
 // picture it was written from, and hostile files that must fail cleanly or be clipped.
+#include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "fixtures.h"
@@ -15,8 +17,11 @@ namespace {
 const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
 const std::vector<Rgb> kFivePalette = {kBlack, kRed, kGreen, kBlue, kWhite};
 
+// From a buffer of exactly the file's size, so the sanitizer build sees any read past its end.
 picture::Decoded Decode(const Bytes& file) {
-    return picture::DecodeBmp(file.data(), file.size());
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[file.size()]);
+    std::copy(file.begin(), file.end(), exact.get());
+    return picture::DecodeBmp(exact.get(), file.size());
 }
 
 // 5 × 3: an odd width, so 24-bit rows carry a padding byte.
@@ -362,6 +367,63 @@ std::vector<HostileCase> HostileCases() {
                      c = kBlack;
              return s.expected;
          }},
+        // The palette holds the lesser of the entries the header allows and those that fit before
+        // the pixels; every entry past it is black, never bytes of the pixels or of the header.
+        {"ColoursUsedLimitsARoomierPalette",
+         [] {
+             BmpFile f;
+             f.width = 4;
+             f.height = 1;
+             f.bits = 8;
+             f.palette = {kRed, kGreen, kBlue, kWhite};
+             f.colorsUsed = 2;
+             f.pixels = {0, 1, 2, 3};
+             return f.Build();
+         },
+         Fault::None,
+         [] {
+             return FromRows({{kRed, kGreen, kBlack, kBlack}});
+         }},
+        {"PixelOffsetCutsAPaletteThatClaimsMore",
+         [] {
+             BmpFile f;
+             f.width = 4;
+             f.height = 1;
+             f.bits = 8;
+             f.palette = {kRed, kGreen};
+             f.colorsUsed = 4;
+             f.pixels = {0, 1, 2, 3};
+             return f.Build();
+         },
+         Fault::None,
+         [] {
+             return FromRows({{kRed, kGreen, kBlack, kBlack}});
+         }},
+        {"PixelOffsetInsideAnEntry",
+         [] {
+             BmpFile f;
+             f.width = 3;
+             f.height = 1;
+             f.bits = 8;
+             f.palette = {kRed, kGreen, kBlue};
+             f.pixelOffset = 14 + 40 + 4 * 2 + 2;  // the pixels start inside the third entry
+             f.pixels = {0, 1, 2, 0};
+             Bytes file = f.Build();
+             file.erase(file.begin() + f.pixelOffset, file.begin() + f.pixelOffset + 2);
+             return file;
+         },
+         Fault::None,
+         [] {
+             return FromRows({{kRed, kGreen, kBlack}});
+         }},
+        {"ColoursUsedPastTheLargestPalette",
+         [] {
+             Indexed s = Paletted(40, 8, 256);
+             s.file.palette.resize(300, kWhite);  // room for all 300 before the pixels
+             s.file.colorsUsed = 300;
+             return s.file.Build();
+         },
+         Fault::None, [] { return Paletted(40, 8, 256).expected; }},
         {"RleRunPastRowEndIsClipped",
          [] {
              return Rle(kRle8, 5, 3, {0x07, 1, 0x00, 0x00, 0x05, 2, 0x00, 0x00, 0x05, 3, 0x00, 0x01}).Build();
@@ -419,6 +481,11 @@ std::vector<HostileCase> HostileCases() {
         {"RleLiteralCut",
          [] {
              return Rle(kRle8, 5, 3, {0x00, 0x05, 1, 2}).Build();
+         },
+         Fault::Truncated, nullptr},
+        {"Rle4OddLiteralCut",
+         [] {
+             return Rle(kRle4, 5, 3, {0x00, 0x03, 0x12}).Build();  // three nibbles need two bytes
          },
          Fault::Truncated, nullptr},
         {"RleJumpCut",

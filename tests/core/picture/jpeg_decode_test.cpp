@@ -2,7 +2,9 @@
 // must be refused before they cost time or memory.
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "fixtures.h"
@@ -15,8 +17,11 @@ namespace {
 
 constexpr int kTolerance = 6;  // flat 16 × 16 blocks come back within a few levels
 
+// From a buffer of exactly the file's size, so the sanitizer build sees any read past its end.
 picture::Decoded Decode(const Bytes& file, const picture::Limits& limits = {}) {
-    return picture::DecodeJpeg(file.data(), file.size(), limits);
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[file.size()]);
+    std::copy(file.begin(), file.end(), exact.get());
+    return picture::DecodeJpeg(exact.get(), file.size(), limits);
 }
 
 // 48 × 32: six flat blocks of 16 × 16, aligned to every subsampling's blocks, all different, so
@@ -213,6 +218,20 @@ Bytes WithSegmentLength(Bytes file, uint8_t marker, uint16_t length) {
     return file;
 }
 
+Bytes WithoutSegment(Bytes file, uint8_t marker) {
+    const size_t at = FindMarkers(file, marker).at(0);
+    file.erase(file.begin() + at, file.begin() + at + 2 + ((file[at + 2] << 8) | file[at + 3]));
+    return file;
+}
+
+// A start marker and an EXIF segment whose stated length runs `overrun` bytes past the data:
+// reading its signature would read past the file.
+Bytes ExifOverrunning(size_t overrun) {
+    Bytes file = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x08, 'E', 'x', 'i', 'f', 0, 0};
+    file.resize(file.size() - overrun);
+    return file;
+}
+
 struct HostileCase {
     std::string name;
     std::function<Bytes()> file;
@@ -243,7 +262,10 @@ std::vector<HostileCase> HostileCases() {
          },
          Fault::Malformed},
         {"SegmentPastFile", [] { return WithSegmentLength(Baseline(), 0xDB, 0xFFFF); }, Fault::Truncated},
+        {"SegmentOverrunsByOne", [] { return ExifOverrunning(1); }, Fault::Truncated},
+        {"SegmentOverrunsByTwo", [] { return ExifOverrunning(2); }, Fault::Truncated},
         {"SegmentLengthTooSmall", [] { return WithSegmentLength(Baseline(), 0xDB, 1); }, Fault::Malformed},
+        {"ScanWithoutFrameHeader", [] { return WithoutSegment(Baseline(), 0xC0); }, Fault::Malformed},
         {"ZeroWidth", [] { return WithSize(Baseline(), 0, 32); }, Fault::Malformed},
         {"LargestSize", [] { return WithSize(Baseline(), 65500, 65500); }, Fault::TooLarge},
         {"PastTheDecodersLimit", [] { return WithSize(Baseline(), 65535, 65535); }, Fault::Malformed},

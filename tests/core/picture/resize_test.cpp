@@ -17,9 +17,13 @@ Image Row(std::initializer_list<uint8_t> greys) {
     return image;
 }
 
+// Into a picture of the caller's whose every byte, row padding included, holds leftovers: the
+// padding must come out zero all the same.
 picture::Picture Resized(const Image& source, int width, int height) {
     picture::Picture in = ToPicture(source), out;
-    EXPECT_EQ(picture::Resize(in.view(), width, height, out), Fault::None);
+    EXPECT_EQ(picture::Picture::Allocate(width, height, out), Fault::None);
+    std::fill(out.Row(0), out.Row(0) + out.byteSize(), uint8_t{0xA5});
+    EXPECT_EQ(picture::Resize(in.view(), out.view()), Fault::None);
     return out;
 }
 
@@ -108,6 +112,8 @@ TEST(Resize, RefusesUnusableSizes) {
     picture::Picture in = ToPicture(Image(4, 4)), out;
     for (auto [w, h] : {std::pair{0, 4}, {4, 0}, {-1, 5}, {43350, 33025}, {INT32_MAX, INT32_MAX}})
         EXPECT_NE(picture::Resize(in.view(), w, h, out), Fault::None) << w << "x" << h;
+    EXPECT_EQ(picture::Resize(in.view(), 3, 5, out), Fault::None);  // a new picture of its own
+    EXPECT_TRUE(SamePixels(out, Image(3, 5)));
     picture::ConstView shortStride = in.view();
     shortStride.stride = 11;
     EXPECT_EQ(picture::Resize(shortStride, 2, 2, out), Fault::Malformed);

@@ -302,6 +302,10 @@ TEST(Ripple, RejectsBadInputAndLeavesTheDestinationAlone) {
         {"negative height", [](auto&, auto& d, auto& s, auto&) { d.height = s.height = -3; }},
         {"rows overlap", [](auto&, auto& d, auto& s, auto&) { d.stride = s.stride = 3 * s.width - 1; }},
         {"too large", [](auto&, auto& d, auto& s, auto&) { d.width = s.width = kMaxRippleSide + 1; }},
+        // Refused before any row is touched, so the rows need not exist.
+        {"rows span 2 GB", [](auto&, auto& d, auto& s, auto&) { d.stride = s.stride = (size_t{1} << 31) / 30 + 1; }},
+        {"one row of 2 GB",
+         [](auto&, auto& d, auto& s, auto&) { d.height = s.height = 1, d.stride = s.stride = size_t{1} << 31; }},
         {"in place", [](auto&, auto& d, auto& s, auto&) { s.pixels = d.pixels; }},
         {"overlapping", [](auto&, auto& d, auto& s, auto&) { s.pixels = d.pixels + d.stride; }},
         {"frame past the loop", [](auto& w, auto&, auto&, auto& k) { k = w.frameCount; }},

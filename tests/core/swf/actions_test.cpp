@@ -88,12 +88,25 @@ TEST(SwfActions, FlakeProgramBranchesLandOnTheirActions) {
               "Push 'snow7'; Push 1; Push 'y7'; GetVariable; SetProperty");
 }
 
+// `count` one-byte actions and how the reader describes them.
+ActionList& Pops(ActionList& a, int count) {
+    for (int i = 0; i < count; ++i)
+        a.op(Pop);
+    return a;
+}
+std::string PopsDescribed(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += i ? "; Pop" : "Pop";
+    return text;
+}
+
 TEST(SwfActions, BranchCountsResolveOrAreRefused) {
     const std::string longName(300, 'n');
     struct Case {
         const char* what;
         std::function<void(ActionList&)> build;
-        const char* decoded;
+        std::string decoded;
     } cases[] = {
         {"skip nothing", [](ActionList& a) { a.branchIf(0).op(Pop); }, "If ->#2; Pop"},
         {"skip to the end of the list", [](ActionList& a) { a.jump(2).op(Pop).str("abc"); },
@@ -110,6 +123,9 @@ TEST(SwfActions, BranchCountsResolveOrAreRefused) {
                  a.str(longName);
          },
          "refused"},
+        {"offset of the most bytes a branch holds", [](ActionList& a) { Pops(a.jump(0x7FFF), 0x7FFF); },
+         "Jump ->end; " + PopsDescribed(0x7FFF)},
+        {"offset one byte past it", [](ActionList& a) { Pops(a.branchIf(0x7FFC).gotoFrame(1), 0x7FFB); }, "refused"},
     };
     for (const Case& c : cases) {
         ActionList a;
@@ -123,8 +139,15 @@ TEST(SwfActions, EncodersRefuseWhatIsNotAnAction) {
     EXPECT_FALSE(EncodeAction(out, 0x00));  // would end the list early
     EXPECT_FALSE(EncodeAction(out, 0x96));  // needs operands
     EXPECT_FALSE(EncodeIf(out, -1));
+    // A count of 0x8000 would be written as a negative one.
+    EXPECT_TRUE(EncodeIf(out, 0x7FFF) && EncodeJump(out, 0x7FFF));
+    EXPECT_FALSE(EncodeIf(out, 0x8000));
+    EXPECT_FALSE(EncodeJump(out, 0x8000));
+    EXPECT_FALSE(EncodeJump(out, INT32_MAX));
+    EXPECT_TRUE(EncodeGotoFrame(out, 65535));
     EXPECT_FALSE(EncodeGotoFrame(out, 65536));
     EXPECT_FALSE(EncodePushString(out, std::string("a\0b", 3)));
+    EXPECT_TRUE(EncodePushString(out, std::string(65533, 'a')));  // type, text and end: 65535 bytes
     EXPECT_FALSE(EncodePushString(out, std::string(65534, 'a')));
 
     const uint8_t* list[] = {nullptr};
