@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds both presets and runs every test: natively, then under Wine in a
-# virtual display. Ends with one line of counts: "N passed, N failed".
+# Sets everything up, builds the presets and runs every test: natively, natively again under the
+# address and undefined-behaviour sanitizers, then under Wine in a virtual display. Ends with one
+# line of counts: "N passed, N failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,7 +29,7 @@ fail_early() {
 }
 
 bash scripts/setup.sh || fail_early "set-up failed"
-bash scripts/build.sh native win32 || fail_early "build failed"
+bash scripts/build.sh native asan win32 || fail_early "build failed"
 
 # Wine needs a display even for the console test programs' window stations; use a private one so
 # nothing appears on a developer's desktop.
@@ -56,6 +57,7 @@ run_suite() {
   failed=$((failed + bad))
 }
 run_suite native
+run_suite asan
 run_suite win32
 DISPLAY="$saved_display"
 
