@@ -34,7 +34,7 @@ size_t MaxPictureFileBytes() {
     return static_cast<size_t>(picture::Limits{}.maxPixelBytes / 3 * 4 + (64 << 10));
 }
 
-using Decoder = picture::Decoded (*)(const uint8_t*, size_t, const picture::Limits&);
+using Decoder = picture::Decoded (*)(const uint8_t*, size_t, const picture::Limits&, picture::PixelStore&);
 
 Decoder DecoderFor(const std::vector<uint8_t>& file) {
     if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M')
@@ -81,7 +81,7 @@ Outcome LoadPicture(const std::string& path, picture::Picture& out) {
     const Decoder decode = DecoderFor(file);
     if (!decode)
         return Fail(Failure::Picture, "'" + path + "' is not a BMP, JPEG, PNG or WebP picture");
-    picture::Decoded decoded = decode(file.data(), file.size(), picture::Limits{});
+    picture::Decoded decoded = decode(file.data(), file.size(), picture::Limits{}, picture::HeapStore());
     if (!decoded)
         return Fail(Failure::Picture, "cannot read picture '" + path + "': " + picture::FaultName(decoded.fault));
     out = std::move(decoded.picture);

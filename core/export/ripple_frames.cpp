@@ -24,10 +24,7 @@ int32_t RippleFrames::delayMs(int32_t index) const {
 bool RippleFrames::Render(int32_t index, picture::View frame) {
     if (index < 0 || index >= settings_.frameCount)
         return false;
-    const ripple::ConstPixelView source(background_.width, background_.height, static_cast<int32_t>(background_.stride),
-                                        background_.pixels);
-    const ripple::PixelView target{frame.width, frame.height, static_cast<int32_t>(frame.stride), frame.pixels};
-    if (!renderer_.Render(settings_, target, source, index))
+    if (!renderer_.Render(settings_, frame, background_, index))
         return false;
     if (overlay_)
         overlay_->DrawOn(frame);

@@ -46,11 +46,9 @@ class MemoryRippleCalls : public ripple::MovieCalls {
                Tag(swf::kTagPlaceObject2, p);
     }
     bool DefineFrameBitmap(int32_t bitmapId, int buffer) override {
-        const ripple::PixelView& f = frames_.buffers[buffer];
-        const picture::ConstView view{f.rows, f.width, f.height, static_cast<size_t>(f.stride)};
         std::vector<uint8_t> jpeg;
         swf::Bytes p;
-        return picture::EncodeJpeg(view, jpeg) == picture::Fault::None &&
+        return picture::EncodeJpeg(frames_.buffers[buffer], jpeg) == picture::Fault::None &&
                swf::DefineBitsJpeg2Payload(p, bitmapId, jpeg) && Tag(swf::kTagDefineBitsJpeg2, p);
     }
     bool DefineJpegShape(int32_t shapeId, int32_t width, int32_t height, int32_t bitmapId) override {
@@ -83,13 +81,7 @@ bool BuildRippleSwf(picture::ConstView moviePicture,
         for (picture::Picture& b : buffers)
             if (picture::Picture::Allocate(moviePicture.width, moviePicture.height, b) != picture::Fault::None)
                 return false;
-        auto pixels = [](picture::Picture& p) {
-            return ripple::PixelView{p.width(), p.height(), static_cast<int32_t>(p.stride()), p.Row(0)};
-        };
-        const ripple::MovieFrames frames = {
-            ripple::ConstPixelView(moviePicture.width, moviePicture.height, static_cast<int32_t>(moviePicture.stride),
-                                   moviePicture.pixels),
-            {pixels(buffers[0]), pixels(buffers[1])}};
+        const ripple::MovieFrames frames = {moviePicture, {buffers[0].view(), buffers[1].view()}};
         MemoryRippleCalls calls(frames);
         const ripple::MovieResult result = ripple::WriteRippleMovie(calls, settings, frames, url, [&](int32_t k) {
             if (frameDone)

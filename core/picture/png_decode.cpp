@@ -29,7 +29,7 @@ bool LooksLikePng(const uint8_t* data, size_t size) {
     return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
 }
 
-Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits) {
+Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits, PixelStore& store) {
     if (!LooksLikePng(data, size))
         return Failed(Fault::Malformed);
     if (size < 33)  // the signature and a whole header chunk
@@ -45,7 +45,7 @@ Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits) {
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     Decoded out;
     out.fault =
-        Picture::Allocate(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height), out.picture, limits);
+        Picture::Allocate(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height), out.picture, limits, store);
     if (!out)
         return out;
     if (!alpha) {

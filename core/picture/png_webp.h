@@ -15,10 +15,10 @@ bool LooksLikePng(const uint8_t* data, size_t size);
 bool LooksLikeWebp(const uint8_t* data, size_t size);
 
 // Decodes a whole PNG file held in memory: any bit depth, palette, grey or colour, interlaced.
-Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits = {});
+Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits = {}, PixelStore& store = HeapStore());
 
 // Decodes a still WebP file held in memory, lossy or lossless. An animation is Unsupported.
-Decoded DecodeWebp(const uint8_t* data, size_t size, const Limits& limits = {});
+Decoded DecodeWebp(const uint8_t* data, size_t size, const Limits& limits = {}, PixelStore& store = HeapStore());
 
 // Lays blue-green-red-alpha pixels (rows top-down, no padding, not premultiplied) over white
 // into `out`, a picture of the same size.

@@ -21,7 +21,7 @@ bool LooksLikeWebp(const uint8_t* data, size_t size) {
     return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
 }
 
-Decoded DecodeWebp(const uint8_t* data, size_t size, const Limits& limits) {
+Decoded DecodeWebp(const uint8_t* data, size_t size, const Limits& limits, PixelStore& store) {
     if (!LooksLikeWebp(data, size))
         return Failed(Fault::Malformed);
     WebPBitstreamFeatures features;
@@ -40,7 +40,7 @@ Decoded DecodeWebp(const uint8_t* data, size_t size, const Limits& limits) {
     if (!FitsBudget(features.width, features.height, limits))
         return Failed(Fault::TooLarge);
     Decoded out;
-    out.fault = Picture::Allocate(features.width, features.height, out.picture, limits);
+    out.fault = Picture::Allocate(features.width, features.height, out.picture, limits, store);
     if (!out)
         return out;
 

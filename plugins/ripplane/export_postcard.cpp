@@ -23,11 +23,10 @@ namespace ex = vm::exporter;
 bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
     if (!picture || !picture->pixels || !picture->header || !path)
         return false;
-    const vm::ripple::PixelView pixels = PixelsOf(picture);
-    if (pixels.width <= 0 || pixels.height <= 0)
+    const vm::picture::ConstView view = PixelsOf(picture);
+    if (view.width <= 0 || view.height <= 0)
         return false;
-    const vm::picture::ConstView view{pixels.rows, pixels.width, pixels.height, static_cast<size_t>(pixels.stride)};
-    const ex::Overlay link = ex::LinkTextOverlay(pixels.width, pixels.height, SITE_URL);
+    const ex::Overlay link = ex::LinkTextOverlay(view.width, view.height, SITE_URL);
     ex::RippleFrames frames(view, state.settings, &link);
     int32_t shownTotal = 0;
     const ex::Progress progress = [&](int32_t done, int32_t total) {
