@@ -283,11 +283,17 @@ std::string Wizard::Text(int id) const {
 
 void Wizard::SetText(int id, const std::string &text) const {
     HWND control = Control(id);
+    if (!control) return;
     // Not a plain send: a change can open a modal box, and the driver must stay free to answer it.
-    DWORD_PTR result = 0;
-    if (control) {
-        SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 1000,
-                            &result);
+    // A send that times out before the wizard took it in is withdrawn (a busy machine), so it is
+    // sent again; one that was taken in has set the text, even while its box is still open.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_NORMAL, 1000,
+                                &result)) {
+            return;
+        }
+        if (WaitUntil([&] { return WindowText(control) == text; }, 2000)) return;
     }
 }
 
