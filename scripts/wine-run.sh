@@ -3,6 +3,8 @@
 # WINEPREFIX). Used by CTest as the cross-compiling emulator and by the run and test scripts.
 root=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
+# Wine makes a new prefix in an empty folder, but a server started first needs the folder there.
+mkdir -p "$WINEPREFIX"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko download prompt in a new prefix; a crash ends the process instead of
 # opening the debugger.
