@@ -3,7 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -14,8 +14,11 @@ namespace vm::exporter {
 
 namespace {
 
-constexpr int kColours = 255;          // the last index is kept for "unchanged"
-constexpr uint8_t kTransparent = 255;  // an index no colour uses
+
+// A shown pixel farther than this squared distance from the frame's colour is worth mending, when
+// the frame's palette has a colour at most half as far. Halving the distance each time ends the
+// mending of a still picture after a few frames, and the nearer pixels are not worth their bytes.
+constexpr int32_t kMendAbove = 32;
 
 int AppendToVector(GifFileType* gif, const GifByteType* data, int length) {
     auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
@@ -31,33 +34,95 @@ struct GifCloser {
 };
 using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 
+struct MapCloser {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+using ColourTable = std::unique_ptr<ColorMapObject, MapCloser>;
+
 struct Rect {
     int32_t left, top, right, bottom;  // right and bottom exclusive
     bool empty() const { return right <= left; }
+    void Include(int32_t x, int32_t y) {
+        left = std::min(left, x), right = std::max(right, x + 1);
+        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    }
 };
 
-// Lines top-down of palette indices, and the rectangle where they differ from what is shown.
-Rect MapFrame(picture::ConstView frame,
-              PaletteMap& map,
-              std::vector<uint8_t>& indices,
-              const std::vector<uint8_t>& shown) {
-    Rect changed = {frame.width, frame.height, 0, 0};
-    for (int32_t y = 0; y < frame.height; ++y) {
-        const uint8_t* p = frame.Row(frame.height - 1 - y);
-        uint8_t* line = indices.data() + static_cast<size_t>(y) * frame.width;
-        const uint8_t* before = shown.data() + static_cast<size_t>(y) * frame.width;
-        for (int32_t x = 0; x < frame.width; ++x, p += 3) {
-            line[x] = map.IndexOf(p[2], p[1], p[0]);
-            if (line[x] != before[x]) {
-                changed.left = std::min(changed.left, x);
-                changed.right = std::max(changed.right, x + 1);
-                changed.top = std::min(changed.top, y);
-                changed.bottom = std::max(changed.bottom, y + 1);
-            }
+// Entries of a colour table for a palette and one more entry, the last, for "unchanged".
+int TableSize(size_t colours) {
+    int size = 2;
+    while (size < 256 && size < static_cast<int>(colours) + 1)
+        size *= 2;
+    return size;
+}
+
+ColourTable TableOf(const std::vector<Rgb>& palette, int size) {
+    std::vector<GifColorType> colours(size, GifColorType{0, 0, 0});
+    for (size_t k = 0; k < palette.size(); ++k)
+        colours[k] = {palette[k].r, palette[k].g, palette[k].b};
+    return ColourTable(GifMakeMapObject(size, colours.data()));
+}
+
+// What a viewer shows after each frame, and the frames that bring it near the source's frames:
+// the first frame whole, each later one only the pixels worth mending, in a palette made for
+// them, all other pixels transparent. The pixels a frame leaves off are mended by the frames
+// after it, so a still background grows sharper than one palette could make it while the
+// changing parts get colours of their own.
+class FramePlanner {
+   public:
+    FramePlanner(int32_t width, int32_t height)
+        : width_(width), height_(height), shown_(static_cast<size_t>(width) * height),
+          indices_(shown_.size()) {}
+
+    // Plans the next frame from the source's frame; returns the rectangle it sends.
+    Rect Plan(picture::ConstView frame, bool first) {
+        builder_.Clear();
+        ForEachPixel(frame, [&](size_t at, Rgb colour) {
+            if (first)
+                builder_.Add(colour, 1);
+            else if (const int32_t error = SquaredDistance(colour, shown_[at]); error > kMendAbove)
+                builder_.Add(colour, std::sqrt(double(error)));  // the farther off, the more it counts
+        });
+        palette_ = builder_.Build(first ? 256 : 255);  // later frames keep an index for "unchanged"
+        map_.Reset(palette_);
+        const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);  // the first frame sends all
+        Rect sent = {width_, height_, 0, 0};
+        ForEachPixel(frame, [&](size_t at, Rgb colour) {
+            indices_[at] = unchanged;
+            const int32_t error = first ? 0 : SquaredDistance(colour, shown_[at]);
+            if (!first && error <= kMendAbove)
+                return;
+            const uint8_t index = map_.IndexOf(colour);
+            if (!first && 2 * SquaredDistance(colour, palette_[index]) > error)
+                return;
+            indices_[at] = index;
+            shown_[at] = palette_[index];
+            sent.Include(static_cast<int32_t>(at % width_), static_cast<int32_t>(at / width_));
+        });
+        return sent;
+    }
+    const std::vector<Rgb>& palette() const { return palette_; }
+    // Palette indices of the planned frame, rows top-down; the table's last index where unchanged.
+    const std::vector<uint8_t>& indices() const { return indices_; }
+
+   private:
+    template <typename Visit>
+    void ForEachPixel(picture::ConstView frame, Visit visit) {
+        for (int32_t y = 0; y < height_; ++y) {
+            const uint8_t* p = frame.Row(height_ - 1 - y);
+            const size_t row = static_cast<size_t>(y) * width_;
+            for (int32_t x = 0; x < width_; ++x, p += 3)
+                visit(row + x, Rgb{p[2], p[1], p[0]});
         }
     }
-    return changed;
-}
+
+    int32_t width_, height_;
+    std::vector<Rgb> shown_;
+    std::vector<uint8_t> indices_;
+    std::vector<Rgb> palette_;
+    PaletteBuilder builder_;
+    PaletteMap map_;
+};
 
 bool PutLoopForever(GifFileType* gif) {
     static const GifByteType kLoop[3] = {1, 0, 0};
@@ -66,29 +131,27 @@ bool PutLoopForever(GifFileType* gif) {
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
+// One frame: its delay, its rectangle and, unless it uses the file's table, a table of its own.
 bool PutFrame(GifFileType* gif,
               const Rect& r,
               int32_t width,
               int32_t delayCs,
               const std::vector<uint8_t>& indices,
-              const std::vector<uint8_t>& shown,
-              bool first) {
+              const ColorMapObject* ownTable,
+              int transparent) {
     GraphicsControlBlock control = {};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.DelayTime = delayCs;
-    control.TransparentColor = first ? NO_TRANSPARENT_COLOR : kTransparent;
+    control.TransparentColor = transparent;
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
-        EGifPutImageDesc(gif, r.left, r.top, r.right - r.left, r.bottom - r.top, false, nullptr) != GIF_OK)
+        EGifPutImageDesc(gif, r.left, r.top, r.right - r.left, r.bottom - r.top, false, ownTable) != GIF_OK)
         return false;
     std::vector<GifPixelType> line(static_cast<size_t>(r.right - r.left));
     for (int32_t y = r.top; y < r.bottom; ++y) {
-        const size_t row = static_cast<size_t>(y) * width;
-        for (int32_t x = r.left; x < r.right; ++x) {
-            const uint8_t now = indices[row + x];
-            line[x - r.left] = !first && now == shown[row + x] ? kTransparent : now;
-        }
+        const uint8_t* row = indices.data() + static_cast<size_t>(y) * width;
+        std::copy(row + r.left, row + r.right, line.begin());
         if (EGifPutLine(gif, line.data(), static_cast<int>(line.size())) != GIF_OK)
             return false;
     }
@@ -103,21 +166,6 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
     if (picture::Picture::Allocate(width, height, frame) != picture::Fault::None)
         return ExportFault::NoMemory;
 
-    PaletteBuilder builder;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!frames.Render(i, frame.view()))
-            return ExportFault::BadFrames;
-        builder.Add(frame.view());
-        if (progress && !progress(i + 1, 2 * count))
-            return ExportFault::Cancelled;
-    }
-    std::vector<Rgb> colours = builder.Build(kColours);
-    PaletteMap map(colours);
-    colours.resize(256, Rgb{0, 0, 0});
-    GifColorType table[256];
-    for (int k = 0; k < 256; ++k)
-        table[k] = {colours[k].r, colours[k].g, colours[k].b};
-
     std::vector<int32_t> delaysMs;
     for (int32_t i = 0; i < count; ++i)
         delaysMs.push_back(frames.delayMs(i));
@@ -128,27 +176,27 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
     GifFile gif(EGifOpen(&out, AppendToVector, &error));
     if (!gif)
         return ExportFault::NoMemory;
-    ColorMapObject* palette = GifMakeMapObject(256, table);
-    if (!palette)
-        return ExportFault::NoMemory;
     EGifSetGifVersion(gif.get(), true);
-    const bool headerDone = EGifPutScreenDesc(gif.get(), width, height, 8, 0, palette) == GIF_OK;
-    GifFreeMapObject(palette);
-    if (!headerDone || !PutLoopForever(gif.get()))
-        return ExportFault::Encoder;
-
-    const size_t pixels = static_cast<size_t>(width) * height;
-    std::vector<uint8_t> indices(pixels), shown(pixels, kTransparent);
+    FramePlanner planner(width, height);
     for (int32_t i = 0; i < count; ++i) {
         if (!frames.Render(i, frame.view()))
             return ExportFault::BadFrames;
-        Rect r = MapFrame(frame.view(), map, indices, shown);
+        Rect r = planner.Plan(frame.view(), i == 0);
         if (r.empty())
-            r = {0, 0, 1, 1};  // nothing changed: one transparent pixel carries the delay
-        if (!PutFrame(gif.get(), r, width, delays[i], indices, shown, i == 0))
+            r = {0, 0, 1, 1};  // one transparent pixel carries the delay
+        // The first frame's table is the file's; each later frame brings its own (giflib forgets
+        // to free a frame's table when the next frame has none).
+        ColourTable table = TableOf(planner.palette(), i == 0 ? 256 : TableSize(planner.palette().size()));
+        if (!table)
+            return ExportFault::NoMemory;
+        const bool put =
+            i == 0 ? EGifPutScreenDesc(gif.get(), width, height, 8, 0, table.get()) == GIF_OK &&
+                         PutLoopForever(gif.get()) &&
+                         PutFrame(gif.get(), r, width, delays[i], planner.indices(), nullptr, NO_TRANSPARENT_COLOR)
+                   : PutFrame(gif.get(), r, width, delays[i], planner.indices(), table.get(), table->ColorCount - 1);
+        if (!put)
             return ExportFault::Encoder;
-        shown.swap(indices);
-        if (progress && !progress(count + i + 1, 2 * count))
+        if (progress && !progress(i + 1, count))
             return ExportFault::Cancelled;
     }
     int closeError = 0;

@@ -1,5 +1,6 @@
-// Animated GIF from a frame source: one palette for the whole loop, each later frame only the
-// rectangle that changed, with its unchanged pixels transparent, looping forever.
+// Animated GIF from a frame source, looping forever: the first frame whole in its own palette,
+// each later frame only the pixels worth mending (what changed, and what earlier frames left off)
+// in a palette made for them, every other pixel transparent.
 #ifndef VELLUMORA_CORE_EXPORT_GIF_WRITER_H
 #define VELLUMORA_CORE_EXPORT_GIF_WRITER_H
 
@@ -10,8 +11,7 @@
 
 namespace vm::exporter {
 
-// The whole file in `out`. Renders every frame twice: once for the palette, once to encode.
-// Progress counts both passes.
+// The whole file in `out`. Renders each frame once; progress counts the frames.
 ExportFault WriteGif(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress = {});
 
 }  // namespace vm::exporter

@@ -1,17 +1,16 @@
 #include "export/palette.h"
 
 #include <algorithm>
-#include <array>
 
 namespace vm::exporter {
 
 namespace {
 
-constexpr int kBits = 6, kSide = 1 << kBits, kShift = 8 - kBits;
+using Colour = std::array<double, 3>;
 
-// A colour of the histogram: the mean of the pixels in one bin, and how many there were.
+// A colour of the histogram: the weighted mean of the pixels in one bin, and their weight.
 struct Sample {
-    std::array<double, 3> c;
+    Colour c;
     double weight;
 };
 
@@ -20,8 +19,8 @@ struct Box {
     double error;       // weighted squared distance of its samples from their mean
 };
 
-std::array<double, 3> MeanOf(const std::vector<Sample>& s, size_t begin, size_t end, double& weight) {
-    std::array<double, 3> sum = {0, 0, 0};
+Colour MeanOf(const std::vector<Sample>& s, size_t begin, size_t end, double& weight) {
+    Colour sum = {0, 0, 0};
     weight = 0;
     for (size_t i = begin; i < end; ++i) {
         for (int a = 0; a < 3; ++a)
@@ -33,36 +32,39 @@ std::array<double, 3> MeanOf(const std::vector<Sample>& s, size_t begin, size_t 
     return sum;
 }
 
-double ErrorOf(const std::vector<Sample>& s, size_t begin, size_t end) {
+// Weighted squared distances of a box's samples from their mean, along each axis.
+Colour SpreadOf(const std::vector<Sample>& s, size_t begin, size_t end) {
     double weight;
-    const std::array<double, 3> mean = MeanOf(s, begin, end, weight);
-    double error = 0;
+    const Colour mean = MeanOf(s, begin, end, weight);
+    Colour spread = {0, 0, 0};
     for (size_t i = begin; i < end; ++i)
         for (int a = 0; a < 3; ++a)
-            error += (s[i].c[a] - mean[a]) * (s[i].c[a] - mean[a]) * s[i].weight;
-    return error;
+            spread[a] += (s[i].c[a] - mean[a]) * (s[i].c[a] - mean[a]) * s[i].weight;
+    return spread;
+}
+
+Box MakeBox(const std::vector<Sample>& s, size_t begin, size_t end) {
+    const Colour spread = SpreadOf(s, begin, end);
+    return {begin, end, spread[0] + spread[1] + spread[2]};
 }
 
 // Splits along the axis of largest spread, at the point that leaves half the weight each side.
 size_t SplitBox(std::vector<Sample>& s, const Box& box) {
-    double weight;
-    const std::array<double, 3> mean = MeanOf(s, box.begin, box.end, weight);
-    std::array<double, 3> spread = {0, 0, 0};
-    for (size_t i = box.begin; i < box.end; ++i)
-        for (int a = 0; a < 3; ++a)
-            spread[a] += (s[i].c[a] - mean[a]) * (s[i].c[a] - mean[a]) * s[i].weight;
+    const Colour spread = SpreadOf(s, box.begin, box.end);
     const int axis = static_cast<int>(std::max_element(spread.begin(), spread.end()) - spread.begin());
     std::sort(s.begin() + box.begin, s.begin() + box.end,
               [axis](const Sample& x, const Sample& y) { return x.c[axis] < y.c[axis]; });
-    double below = 0;
+    double weight = 0, below = 0;
+    for (size_t i = box.begin; i < box.end; ++i)
+        weight += s[i].weight;
     size_t at = box.begin;
     while (at + 1 < box.end && below + s[at].weight < weight / 2)
         below += s[at++].weight;
     return std::max(at, box.begin + 1);
 }
 
-std::vector<std::array<double, 3>> MedianCut(std::vector<Sample>& samples, int colours) {
-    std::vector<Box> boxes = {{0, samples.size(), ErrorOf(samples, 0, samples.size())}};
+std::vector<Colour> MedianCut(std::vector<Sample>& samples, int colours) {
+    std::vector<Box> boxes = {MakeBox(samples, 0, samples.size())};
     while (static_cast<int>(boxes.size()) < colours) {
         auto worst = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
             return (a.end - a.begin < 2 ? -1 : a.error) < (b.end - b.begin < 2 ? -1 : b.error);
@@ -71,10 +73,10 @@ std::vector<std::array<double, 3>> MedianCut(std::vector<Sample>& samples, int c
             break;
         const Box whole = *worst;
         const size_t split = SplitBox(samples, whole);
-        *worst = {whole.begin, split, ErrorOf(samples, whole.begin, split)};
-        boxes.push_back({split, whole.end, ErrorOf(samples, split, whole.end)});
+        *worst = MakeBox(samples, whole.begin, split);
+        boxes.push_back(MakeBox(samples, split, whole.end));
     }
-    std::vector<std::array<double, 3>> centres;
+    std::vector<Colour> centres;
     for (const Box& b : boxes) {
         double weight;
         centres.push_back(MeanOf(samples, b.begin, b.end, weight));
@@ -82,26 +84,52 @@ std::vector<std::array<double, 3>> MedianCut(std::vector<Sample>& samples, int c
     return centres;
 }
 
-size_t Nearest(const std::vector<std::array<double, 3>>& centres, const std::array<double, 3>& c) {
-    size_t best = 0;
+// The nearest of some colours, found by walking outwards along green from where the colour would
+// sit: once green alone is farther than the best so far, nothing beyond can be nearer.
+template <typename Point, typename Distance>
+size_t NearestByGreen(const std::vector<Point>& byGreen, double green, Distance distance) {
+    size_t up = std::lower_bound(byGreen.begin(), byGreen.end(), green,
+                                 [](const Point& p, double g) { return p[0] < g; }) -
+                byGreen.begin();
+    size_t down = up, best = 0;
     double bestDistance = 1e300;
-    for (size_t k = 0; k < centres.size(); ++k) {
-        const double dr = centres[k][0] - c[0], dg = centres[k][1] - c[1], db = centres[k][2] - c[2];
-        const double d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = k;
+    while (down > 0 || up < byGreen.size()) {
+        if (up < byGreen.size()) {
+            const double dg = byGreen[up][0] - green;
+            if (dg * dg >= bestDistance)
+                up = byGreen.size();
+            else if (const double d = distance(byGreen[up]); d < bestDistance)
+                bestDistance = d, best = up++;
+            else
+                ++up;
+        }
+        if (down > 0) {
+            const double dg = green - byGreen[down - 1][0];
+            if (dg * dg >= bestDistance)
+                down = 0;
+            else if (const double d = distance(byGreen[down - 1]); d < bestDistance)
+                bestDistance = d, best = --down;
+            else
+                --down;
         }
     }
     return best;
 }
 
-// Moves each centre to the mean of the samples nearest to it.
-void Refine(const std::vector<Sample>& samples, std::vector<std::array<double, 3>>& centres, int rounds) {
+// Moves each centre to the weighted mean of the samples nearest to it.
+void Refine(const std::vector<Sample>& samples, std::vector<Colour>& centres, int rounds) {
     for (int round = 0; round < rounds; ++round) {
+        std::vector<std::array<double, 4>> byGreen;  // green, red, blue, index
+        for (size_t k = 0; k < centres.size(); ++k)
+            byGreen.push_back({centres[k][1], centres[k][0], centres[k][2], double(k)});
+        std::sort(byGreen.begin(), byGreen.end());
         std::vector<std::array<double, 4>> sums(centres.size(), {0, 0, 0, 0});
         for (const Sample& s : samples) {
-            std::array<double, 4>& sum = sums[Nearest(centres, s.c)];
+            const size_t at = NearestByGreen(byGreen, s.c[1], [&s](const std::array<double, 4>& p) {
+                const double dr = p[1] - s.c[0], dg = p[0] - s.c[1], db = p[2] - s.c[2];
+                return dr * dr + dg * dg + db * db;
+            });
+            std::array<double, 4>& sum = sums[static_cast<size_t>(byGreen[at][3])];
             for (int a = 0; a < 3; ++a)
                 sum[a] += s.c[a] * s.weight;
             sum[3] += s.weight;
@@ -117,57 +145,62 @@ uint8_t ToByte(double v) {
     return static_cast<uint8_t>(std::min(255.0, std::max(0.0, v + 0.5)));
 }
 
+constexpr size_t kRecent = size_t{1} << 16;
+
+size_t RecentSlot(uint64_t colour) {
+    return static_cast<uint32_t>(colour * 2654435761u) >> 16;
+}
+
 }  // namespace
 
-PaletteBuilder::PaletteBuilder() : bins_(size_t{1} << (3 * kBits)) {}
+PaletteBuilder::PaletteBuilder() : bins_(size_t{1} << 18) {}
 
-void PaletteBuilder::Add(picture::ConstView frame) {
-    for (int32_t y = 0; y < frame.height; ++y) {
-        const uint8_t* p = frame.Row(y);
-        for (int32_t x = 0; x < frame.width; ++x, p += 3) {
-            Bin& bin =
-                bins_[(size_t{p[2]} >> kShift) << (2 * kBits) | (size_t{p[1]} >> kShift) << kBits | (p[0] >> kShift)];
-            bin.r += p[2];
-            bin.g += p[1];
-            bin.b += p[0];
-            ++bin.count;
-        }
-    }
+void PaletteBuilder::Clear() {
+    for (uint32_t b : used_)
+        bins_[b] = {};
+    used_.clear();
 }
 
 std::vector<Rgb> PaletteBuilder::Build(int maxColours) const {
     std::vector<Sample> samples;
-    for (const Bin& bin : bins_)
-        if (bin.count)
-            samples.push_back(
-                {{double(bin.r) / bin.count, double(bin.g) / bin.count, double(bin.b) / bin.count}, double(bin.count)});
+    for (uint32_t b : used_) {
+        const Bin& bin = bins_[b];
+        samples.push_back({{bin.r / bin.weight, bin.g / bin.weight, bin.b / bin.weight}, bin.weight});
+    }
     std::vector<Rgb> palette;
     if (samples.empty())
         return palette;
-    std::vector<std::array<double, 3>> centres = MedianCut(samples, std::min(std::max(maxColours, 1), 256));
+    std::vector<Colour> centres = MedianCut(samples, std::min(std::max(maxColours, 1), 256));
     Refine(samples, centres, 6);
-    for (const auto& c : centres)
+    for (const Colour& c : centres)
         palette.push_back({ToByte(c[0]), ToByte(c[1]), ToByte(c[2])});
     return palette;
 }
 
-PaletteMap::PaletteMap(std::vector<Rgb> palette) : palette_(std::move(palette)), cache_(size_t{1} << 24, -1) {}
+PaletteMap::PaletteMap() : recent_(kRecent, 0) {}
 
-uint8_t PaletteMap::IndexOf(uint8_t r, uint8_t g, uint8_t b) {
-    int16_t& cached = cache_[size_t{r} << 16 | size_t{g} << 8 | b];
-    if (cached >= 0)
-        return static_cast<uint8_t>(cached);
-    int best = 0, bestDistance = 1 << 30;
-    for (size_t k = 0; k < palette_.size(); ++k) {
-        const int dr = palette_[k].r - r, dg = palette_[k].g - g, db = palette_[k].b - b;
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = static_cast<int>(k);
-        }
-    }
-    cached = static_cast<int16_t>(best);
-    return static_cast<uint8_t>(best);
+void PaletteMap::Reset(const std::vector<Rgb>& palette) {
+    palette_ = palette;
+    byGreen_.clear();
+    for (size_t k = 0; k < palette_.size(); ++k)
+        byGreen_.push_back({palette_[k].g, palette_[k].r, palette_[k].b, static_cast<int32_t>(k)});
+    std::sort(byGreen_.begin(), byGreen_.end());
+    std::fill(recent_.begin(), recent_.end(), 0);
+}
+
+uint8_t PaletteMap::IndexOf(Rgb colour) {
+    // Slots hold the colour plus one, so an empty slot (0) never matches.
+    const uint64_t key = (uint64_t{colour.r} << 16 | uint64_t{colour.g} << 8 | colour.b) + 1;
+    uint64_t& slot = recent_[RecentSlot(key)];
+    if (slot >> 8 == key)
+        return static_cast<uint8_t>(slot);
+    const size_t at = NearestByGreen(byGreen_, colour.g, [&](const std::array<int32_t, 4>& p) {
+        const int32_t dr = p[1] - colour.r, dg = p[0] - colour.g, db = p[2] - colour.b;
+        return double(dr * dr + dg * dg + db * db);
+    });
+    const auto index = static_cast<uint8_t>(byGreen_[at][3]);
+    slot = key << 8 | index;
+    return index;
 }
 
 }  // namespace vm::exporter

@@ -1,15 +1,14 @@
-// A palette of up to 255 colours for a whole animation, and the mapping of pixels onto it. Our
-// own work: a variance-splitting median cut over a colour histogram of every frame, refined by a
-// few rounds of k-means, then an exact nearest-colour lookup cached per 24-bit colour. Frames of
-// a postcard share almost all their colours (one picture, moved or sprinkled with white), so one
-// palette fits every frame and unchanged pixels keep their index from frame to frame.
+// Palettes of up to 256 colours, and the mapping of pixels onto them. Our own work: a
+// variance-splitting median cut over a weighted colour histogram, refined by a few rounds of
+// k-means, and a nearest-colour search that only visits the entries near a colour along one axis.
+// The weights let a palette serve some pixels more than others: a GIF frame that mends what an
+// earlier frame left gives its pixels weights by how far off they are shown.
 #ifndef VELLUMORA_CORE_EXPORT_PALETTE_H
 #define VELLUMORA_CORE_EXPORT_PALETTE_H
 
+#include <array>
 #include <cstdint>
 #include <vector>
-
-#include "picture/picture.h"
 
 namespace vm::exporter {
 
@@ -17,32 +16,50 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
+inline int32_t SquaredDistance(Rgb a, Rgb b) {
+    const int32_t dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
 class PaletteBuilder {
    public:
     PaletteBuilder();
-    // Counts the colours of a frame (24-bit blue-green-red pixels).
-    void Add(picture::ConstView frame);
-    // At most maxColours colours (1..256) for the pixels counted so far.
+    void Add(Rgb colour, double weight) {
+        if (!(weight > 0))
+            return;
+        Bin& bin = bins_[BinOf(colour)];
+        bin.r += colour.r * weight;
+        bin.g += colour.g * weight;
+        bin.b += colour.b * weight;
+        if (bin.weight == 0)
+            used_.push_back(BinOf(colour));
+        bin.weight += weight;
+    }
+    // At most maxColours colours (1..256) for the colours added since the last Clear.
     std::vector<Rgb> Build(int maxColours) const;
+    void Clear();
 
    private:
     struct Bin {
-        uint64_t r = 0, g = 0, b = 0;
-        uint32_t count = 0;
+        double r = 0, g = 0, b = 0, weight = 0;
     };
+    static uint32_t BinOf(Rgb c) { return uint32_t{c.r} >> 2 << 12 | uint32_t{c.g} >> 2 << 6 | uint32_t{c.b} >> 2; }
     std::vector<Bin> bins_;  // 6 bits a channel
+    std::vector<uint32_t> used_;
 };
 
-// Nearest palette entry of any colour, each colour searched once.
+// The nearest entry of a palette to any colour, with the last few answers remembered.
 class PaletteMap {
    public:
-    explicit PaletteMap(std::vector<Rgb> palette);
-    uint8_t IndexOf(uint8_t r, uint8_t g, uint8_t b);
+    PaletteMap();
+    void Reset(const std::vector<Rgb>& palette);
+    uint8_t IndexOf(Rgb colour);
     const std::vector<Rgb>& palette() const { return palette_; }
 
    private:
     std::vector<Rgb> palette_;
-    std::vector<int16_t> cache_;  // per 24-bit colour, -1 until searched
+    std::vector<std::array<int32_t, 4>> byGreen_;  // green, red, blue, index; sorted
+    std::vector<uint64_t> recent_;                 // (colour + 1) << 8 | index, by a hash of the colour
 };
 
 }  // namespace vm::exporter

@@ -212,26 +212,38 @@ TEST(SnowLoop, ClosesExactlyAndKeepsTheMoviesDensity) {
     }
 }
 
-// A source whose frames are all the picture: every frame after the first changes nothing.
-TEST(Gif, UnchangedPixelsCostNothing) {
+// A source whose frames are all the picture: the frames after the first mend what its one palette
+// left off, until nothing is worth mending, and from then on each frame costs a one-pixel patch.
+class StillSource : public ex::FrameSource {
+   public:
+    StillSource(const picture::Picture& picture, int32_t frames) : picture_(picture), frames_(frames) {}
+    int32_t width() const override { return picture_.width(); }
+    int32_t height() const override { return picture_.height(); }
+    int32_t frameCount() const override { return frames_; }
+    int32_t delayMs(int32_t) const override { return 50; }
+    bool Render(int32_t, picture::View frame) override {
+        for (int32_t y = 0; y < frame.height; ++y)
+            std::copy(picture_.Row(y), picture_.Row(y) + frame.width * 3, frame.Row(y));
+        return true;
+    }
+
+   private:
+    const picture::Picture& picture_;
+    int32_t frames_;
+};
+
+TEST(Gif, StillFramesSharpenThenCostNothing) {
     const picture::Picture background = TestPicture(160, 120);
-    vm::ripple::WaveSettings still;
-    still.amplitude = 0;
-    still.lighting = 0;
-    ex::RippleFrames one(background.view(), [&] {
-        vm::ripple::WaveSettings w = still;
-        vm::ripple::SetFrameCount(w, 3);
-        return w;
-    }());
-    ex::RippleFrames many(background.view(), [&] {
-        vm::ripple::WaveSettings w = still;
-        vm::ripple::SetFrameCount(w, 23);
-        return w;
-    }());
-    std::vector<uint8_t> few, lots;
-    ASSERT_EQ(ex::WriteGif(one, few), ex::ExportFault::None);
-    ASSERT_EQ(ex::WriteGif(many, lots), ex::ExportFault::None);
-    EXPECT_LT(lots.size() - few.size(), 20u * 30) << "each still frame is a one-pixel patch";
+    StillSource some(background, 60), more(background, 80);
+    std::vector<uint8_t> fewer, lots;
+    ASSERT_EQ(ex::WriteGif(some, fewer), ex::ExportFault::None);
+    ASSERT_EQ(ex::WriteGif(more, lots), ex::ExportFault::None);
+    EXPECT_LT(lots.size() - fewer.size(), 20u * 30) << "each frame after the mending is a one-pixel patch";
+
+    const Decoded d = DecodeBack(some, fewer, "still.gif");
+    ASSERT_EQ(d.psnr.size(), 60u);
+    EXPECT_GT(d.psnr.back(), d.psnr.front() + 6) << "the last frame is sharper than one palette makes it";
+    EXPECT_TRUE(std::is_sorted(d.psnr.begin(), d.psnr.end())) << "mending never makes a frame worse";
 }
 
 // The address sits where the movie's link button shows it: inside the button's rectangle in the
