@@ -78,8 +78,13 @@ Encoder MakeEncoder(int32_t width, int32_t height, float frameRate, const Mp4Opt
     param.iPicWidth = width;
     param.iPicHeight = height;
     param.fMaxFrameRate = frameRate;
-    param.iTargetBitrate = static_cast<int>(int64_t{width} * height * frameRate * options.bitsPerPixel100 / 100);
-    param.iRCMode = RC_QUALITY_MODE;
+    // One quantiser for every frame: a detailed picture keeps its quality instead of starving
+    // under a bit rate made for smooth ones.
+    param.iRCMode = RC_OFF_MODE;
+    // Parameter sets that never change, and no key frames beyond the first: the file's header
+    // holds the only ones the frames need.
+    param.eSpsPpsIdStrategy = CONSTANT_ID;
+    param.bEnableSceneChangeDetect = false;
     param.bEnableFrameSkip = false;
     param.iSpatialLayerNum = 1;
     param.iMultipleThreadIdc = 1;
@@ -88,8 +93,7 @@ Encoder MakeEncoder(int32_t width, int32_t height, float frameRate, const Mp4Opt
     layer.iVideoWidth = width;
     layer.iVideoHeight = height;
     layer.fFrameRate = frameRate;
-    layer.iSpatialBitrate = param.iTargetBitrate;
-    layer.iMaxSpatialBitrate = param.iTargetBitrate * 2;
+    layer.iDLayerQp = options.quantiser;
     if (raw->InitializeExt(&param) != 0) {
         WelsDestroySVCEncoder(raw);
         return nullptr;
@@ -189,6 +193,11 @@ ExportFault Encode(FrameSource& frames, const std::string& path, const Mp4Option
                 avformat_write_header(output.get(), nullptr) < 0)
                 return ExportFault::Encoder;
             started = true;
+        } else if (!headers.empty() &&
+                   (headers.size() != size_t(codec->extradata_size) ||
+                    std::memcmp(headers.data(), codec->extradata, headers.size()) != 0)) {
+            // Parameter sets unlike the header's go with the frame that needs them.
+            data.insert(data.begin(), headers.begin(), headers.end());
         }
         if (av_new_packet(packet.get(), static_cast<int>(data.size())) < 0)
             return ExportFault::NoMemory;

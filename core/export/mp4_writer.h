@@ -12,7 +12,7 @@ namespace vm::exporter {
 
 struct Mp4Options {
     int32_t minimumMs = 5000;
-    int32_t bitsPerPixel100 = 20;  // bit rate in hundredths of a bit per pixel and frame
+    int32_t quantiser = 26;  // H.264's quantiser for every frame, 0..51: lower is sharper and larger
 };
 
 // Writes the video to `path` (created or replaced). A failure may leave a partial file at

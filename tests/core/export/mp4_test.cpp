@@ -130,6 +130,38 @@ TEST(Mp4, RepeatsTheLoopWithExactTimesAndCloseFrames) {
     std::remove(path.c_str());
 }
 
+// Ring waves over a grainy picture: the encoder once started a second key frame with parameter
+// sets of its own at frame 17, which the file did not carry, and every frame from there on was
+// lost to the decoder.
+TEST(Mp4, EveryFrameOfAGrainyLoopDecodes) {
+    picture::Picture grainy = TestPicture(160, 120);
+    uint32_t state = 7;
+    for (int32_t y = 0; y < grainy.height(); ++y)
+        for (int32_t x = 0; x < grainy.width(); ++x) {
+            state = state * 1103515245 + 12345;
+            const int grain = static_cast<int>(state >> 16) % 81 - 40;
+            for (int k = 0; k < 3; ++k)
+                grainy.Line(y)[x * 3 + k] = Clamp(grainy.Line(y)[x * 3 + k] + grain);
+        }
+    vm::ripple::WaveSettings w;
+    vm::ripple::SetFrameCount(w, 23);
+    ex::RippleFrames source(grainy.view(), w);
+    const std::string path = ::testing::TempDir() + "grainy.mp4";
+    ex::Mp4Options once;
+    once.minimumMs = 0;
+    ASSERT_EQ(ex::WriteMp4(source, path, once), ex::ExportFault::None);
+    int width = 0, height = 0;
+    const std::vector<Frame> frames = DecodeAll(path, width, height);
+    ASSERT_EQ(frames.size(), 23u);
+    picture::Picture truth;
+    picture::Picture::Allocate(160, 120, truth);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_TRUE(source.Render(static_cast<int32_t>(i), truth.view()));
+        EXPECT_GE(Psnr(frames[i].rgb, truth), 30) << "frame " << i;
+    }
+    std::remove(path.c_str());
+}
+
 TEST(Mp4, RefusesWhatItCannotWrite) {
     const picture::Picture background = TestPicture(160, 120);
     ex::RippleFrames source(background.view(), vm::ripple::WaveSettings{});
