@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "export/gif_writer.h"
+#include "export/animation.h"
 #include "export/link_text.h"
 #ifdef VM_CLI_MP4
 #include "export/mp4_writer.h"
@@ -11,7 +11,6 @@
 #include "export/ripple_swf.h"
 #include "export/snow_loop.h"
 #include "export/snow_swf.h"
-#include "export/webp_writer.h"
 #include "export/whole_file.h"
 #include "layout/output_size.h"
 #include "picture/bmp_decode.h"
@@ -19,7 +18,6 @@
 #include "picture/png_webp.h"
 #include "picture/resize.h"
 #include "site.h"
-#include "snow/snow_movie.h"
 #include "swf/file_ops.h"
 
 namespace cli {
@@ -137,12 +135,8 @@ Outcome MakePostcard(const picture::Picture& source,
     const exporter::Overlay link = exporter::LinkTextOverlay(moviePicture.width(), moviePicture.height(), SITE_URL);
     std::unique_ptr<exporter::FrameSource> frames;
     if (request.effect == Effect::Snow) {
-        exporter::SnowLoopSettings s;
-        s.quantity = request.quantity;
-        vm::snow::SnowMovie movie;
-        movie.width = moviePicture.width();
-        movie.previewWidth = previewWidth;
-        s.flakeScale = vm::snow::FlakeScale(movie);
+        const exporter::SnowLoopSettings s =
+            exporter::MovieLoopSettings(request.quantity, moviePicture.width(), previewWidth);
         frames = std::make_unique<exporter::SnowLoop>(moviePicture.view(), s, &link);
     } else {
         frames = std::make_unique<exporter::RippleFrames>(moviePicture.view(), request.waves, &link);
@@ -153,10 +147,10 @@ Outcome MakePostcard(const picture::Picture& source,
         return true;
     };
     exporter::ExportFault fault = exporter::ExportFault::Encoder;
-    if (request.format == Format::Gif)
-        fault = exporter::WriteGif(*frames, out, report);
-    else if (request.format == Format::Webp)
-        fault = exporter::WriteWebp(*frames, out, {}, report);
+    if (request.format == Format::Gif || request.format == Format::Webp)
+        fault = exporter::EncodeAnimation(
+            *frames, request.format == Format::Gif ? exporter::AnimationFormat::Gif : exporter::AnimationFormat::Webp,
+            out, report);
 #ifdef VM_CLI_MP4
     else if (request.format == Format::Mp4)
         fault = MakeMp4(*frames, request.output, out, report);

@@ -6,6 +6,7 @@
 
 #include "snow/flakes.h"
 #include "snow/random.h"
+#include "snow/snow_movie.h"
 
 namespace vm::exporter {
 
@@ -120,6 +121,16 @@ std::vector<FlakePosition> FlakesAt(const std::vector<FlakeStream>& streams,
         }
     }
     return out;
+}
+
+SnowLoopSettings MovieLoopSettings(int32_t quantity, int32_t width, int32_t previewWidth) {
+    vm::snow::SnowMovie movie;
+    movie.width = width;
+    movie.previewWidth = previewWidth;
+    SnowLoopSettings settings;
+    settings.quantity = quantity;
+    settings.flakeScale = vm::snow::FlakeScale(movie);
+    return settings;
 }
 
 SnowLoop::SnowLoop(picture::ConstView background, const SnowLoopSettings& settings, const Overlay* overlay)

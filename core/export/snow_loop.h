@@ -25,6 +25,10 @@ struct SnowLoopSettings {
     int32_t frameDelayMs = 50;
 };
 
+// The loop of the movie the snow effect builds of a picture `width` pixels wide, which the Snow
+// page previewed `previewWidth` pixels wide: its quantity, and flakes at the movie's scale.
+SnowLoopSettings MovieLoopSettings(int32_t quantity, int32_t width, int32_t previewWidth);
+
 struct FlakeStream {
     float diameter;
     float drift;                // pixels a frame, sideways

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "movie_file.h"
 #include "ripplane_state.h"
 #include "ripple/ripple_movie.h"
 #include "site.h"
@@ -15,17 +16,6 @@ namespace ripplane {
 namespace {
 
 namespace core = vm::ripple;
-
-// The temporary directory, ending in a backslash; empty when there is none.
-std::string TempDirectory() {
-    char buffer[MAX_PATH + 1];
-    const DWORD length = GetTempPathA(sizeof buffer, buffer);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
-}
-
-uint32_t Colour(const vm::swf::Rgba& c) {
-    return SWF_RGBA(c.red, c.green, c.blue, c.alpha);
-}
 
 // The movie calls carried out by image.dll on the movie file; frame pictures go through the
 // scratch JPEG file.
@@ -47,7 +37,7 @@ class ImageLibraryCalls : public core::MovieCalls {
         const SWFRect rect = {b.rect.xmin, b.rect.ymin, b.rect.xmax, b.rect.ymax};
         return SWFMyDefineURLButton(file_, core::kMovieButtonId, core::kMovieButtonPartIds[0],
                                     core::kMovieButtonPartIds[1], core::kMovieButtonPartIds[2], &rect,
-                                    core::kMovieFontId, b.textHeight, Colour(b.atRest), Colour(b.underPointer),
+                                    core::kMovieFontId, b.textHeight, vm::plugin::MovieColour(b.atRest), vm::plugin::MovieColour(b.underPointer),
                                     b.url.c_str()) != 0;
     }
     bool PlaceObject(int32_t depth, int32_t characterId) override {
@@ -68,14 +58,6 @@ class ImageLibraryCalls : public core::MovieCalls {
     BMP* buffers_[2];
     std::string jpegPath_;
 };
-
-// The header's length field holds the size of the finished file.
-bool WriteLength(HANDLE file) {
-    const DWORD size = GetFileSize(file, nullptr);
-    DWORD written = 0;
-    return size != INVALID_FILE_SIZE && SetFilePointer(file, 4, nullptr, FILE_BEGIN) == 4 &&
-           WriteFile(file, &size, 4, &written, nullptr) && written == 4;
-}
 
 // Writes the movie into the open file; the pictures that frames are rendered into live only here.
 core::MovieResult WriteMovie(BuildJob* job, HANDLE file, const std::string& jpegPath) {
@@ -105,7 +87,7 @@ core::MovieResult WriteMovie(BuildJob* job, HANDLE file, const std::string& jpeg
 bool Build(BuildJob* job) {
     if (!job->picture)
         return false;
-    const std::string temp = TempDirectory();
+    const std::string temp = vm::plugin::TempDirectory();
     if (temp.empty())
         return false;
     const std::string moviePath = temp + "vellumora.swf", jpegPath = temp + "vellumora.jpg";
@@ -119,7 +101,7 @@ bool Build(BuildJob* job) {
     } catch (...) {
         result = core::MovieResult::Failed;  // out of memory mid-way: removed below like any unfinished movie
     }
-    const bool whole = result != core::MovieResult::Failed && WriteLength(file);
+    const bool whole = result != core::MovieResult::Failed && vm::plugin::WriteMovieLength(file);
     CloseHandle(file);
     // Never leave a half-written movie for the page to show, save or send.
     if (!whole)

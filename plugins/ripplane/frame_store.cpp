@@ -12,18 +12,6 @@ namespace ripplane {
 
 ModuleState state;
 
-int32_t WidthOf(const BMP* picture) {
-    return picture->header->biWidth;
-}
-int32_t HeightOf(const BMP* picture) {
-    return picture->header->biHeight;
-}
-
-vm::picture::View PixelsOf(BMP* picture) {
-    const int32_t width = WidthOf(picture);
-    return {picture->pixels, width, HeightOf(picture), static_cast<size_t>(vm::picture::RowStride(width))};
-}
-
 void DrawPicture(HDRAWDIB drawDib, HDC dc, const BMP* picture) {
     if (!drawDib || !dc || !picture)
         return;

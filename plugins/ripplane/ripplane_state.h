@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "picture_pixels.h"
 #include "plugin_contract.h"
 #include "ripple/ripple.h"
 
@@ -36,10 +37,9 @@ struct ModuleState {
 
 extern ModuleState state;
 
-// The renderer's view of a picture's pixels.
-vm::picture::View PixelsOf(BMP* picture);
-int32_t WidthOf(const BMP* picture);
-int32_t HeightOf(const BMP* picture);
+using vm::plugin::HeightOf;
+using vm::plugin::PixelsOf;
+using vm::plugin::WidthOf;
 
 // Draws `picture` at (0, 0) in its own size.
 void DrawPicture(HDRAWDIB drawDib, HDC dc, const BMP* picture);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "movie_file.h"
 #include "site.h"
 #include "snow/snow_movie.h"
 #include "snow_state.h"
@@ -17,20 +18,6 @@ namespace {
 
 namespace core = vm::snow;
 namespace swf = vm::swf;
-
-// The temporary directory, ending in a backslash, however long it is.
-std::string TempDirectory() {
-    std::vector<char> buffer(MAX_PATH + 1);
-    DWORD length = GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (length >= buffer.size()) {
-        buffer.resize(length + 1);
-        length = GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data());
-    }
-    if (length == 0 || length >= buffer.size()) return std::string();
-    return std::string(buffer.data(), length);
-}
-
-uint32_t Colour(const swf::Rgba &c) { return SWF_RGBA(c.red, c.green, c.blue, c.alpha); }
 
 // The movie calls carried out by image.dll on the movie file.
 class ImageLibraryCalls : public core::MovieCalls {
@@ -51,7 +38,7 @@ public:
     bool DefineUrlButton(const core::LinkButton &b) override {
         const SWFRect rect = {b.rect.xmin, b.rect.ymin, b.rect.xmax, b.rect.ymax};
         return SWFMyDefineURLButton(file_, b.buttonId, b.textId1, b.textId2, b.hitId, &rect, b.fontId, b.textHeight,
-                                    Colour(b.colour1), Colour(b.colour2), b.url.c_str()) != 0;
+                                    vm::plugin::MovieColour(b.colour1), vm::plugin::MovieColour(b.colour2), b.url.c_str()) != 0;
     }
     bool PlaceObject(int32_t depth, const core::Placement *place, const char *name, int32_t characterId) override {
         SWFMatrix matrix = {};
@@ -151,14 +138,6 @@ private:
     int32_t placeLength_ = 0, showLength_ = 0;
 };
 
-// The header's length field holds the size of the finished file.
-bool WriteLength(HANDLE file) {
-    const DWORD size = GetFileSize(file, nullptr);
-    DWORD written = 0;
-    return size != INVALID_FILE_SIZE && SetFilePointer(file, 4, nullptr, FILE_BEGIN) == 4 &&
-           WriteFile(file, &size, 4, &written, nullptr) && written == 4;
-}
-
 // True when "vellumora.swf" holds the complete movie.
 bool Build(BuildJob *job) {
     BMP *picture = job->picture;
@@ -167,7 +146,7 @@ bool Build(BuildJob *job) {
     InitFlakes(picture);
     if (state.flakes.empty()) return false;
 
-    const std::string temp = TempDirectory();
+    const std::string temp = vm::plugin::TempDirectory();
     if (temp.empty()) return false;
     const std::string moviePath = temp + "vellumora.swf", jpegPath = temp + "vellumora.jpg";
     HANDLE file = CreateFileA(moviePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
@@ -194,7 +173,7 @@ bool Build(BuildJob *job) {
     } catch (...) {
         ok = false;  // out of memory mid-way: the file is removed below like any unfinished one
     }
-    ok = ok && WriteLength(file);
+    ok = ok && vm::plugin::WriteMovieLength(file);
     CloseHandle(file);
     // Never leave a half-written movie for the page to show, save or send.
     if (!ok) {

@@ -7,9 +7,6 @@ namespace snow {
 
 ModuleState state;
 
-int32_t WidthOf(const BMP *picture) { return picture->header->biWidth; }
-int32_t HeightOf(const BMP *picture) { return picture->header->biHeight; }
-
 void ReleaseFlakes() { std::vector<vm::snow::Flake>().swap(state.flakes); }
 
 void InitFlakes(const BMP *picture) {
@@ -39,10 +36,7 @@ BMP *__cdecl NextPreviewFrame() {
     BMP *frame = state.framePicture;
     if (!frame) return nullptr;
     // Every frame starts from a fresh copy of the still picture, so flakes leave no trails.
-    const int32_t width = WidthOf(frame);
-    const vm::picture::View pixels{frame->pixels, width, HeightOf(frame),
-                                   static_cast<size_t>(vm::picture::RowStride(width))};
-    vm::snow::AdvanceAndDraw(state.flakes, pixels, vm::snow::ThreadLcg());
+    vm::snow::AdvanceAndDraw(state.flakes, vm::plugin::PixelsOf(frame), vm::snow::ThreadLcg());
     return frame;
 }
 

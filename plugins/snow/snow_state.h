@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "picture_pixels.h"
 #include "plugin_contract.h"
 #include "snow/flakes.h"
 
@@ -25,9 +26,8 @@ struct ModuleState {
 
 extern ModuleState state;
 
-// Width and height from the picture's bitmap header.
-int32_t WidthOf(const BMP *picture);
-int32_t HeightOf(const BMP *picture);
+using vm::plugin::HeightOf;
+using vm::plugin::WidthOf;
 
 // A new set of `quantity` flakes for `picture`, drawn from the calling thread's random sequence;
 // none when there is no picture or no memory.

@@ -82,14 +82,9 @@ std::string Line(const std::string& text, const std::string& key) {
     return text.substr(at, text.find('\n', at) - at);
 }
 
-TEST(SaveFormats, GifAndWebpOfTheSnowPostcardAndSendAttachesThem) {
-    ProgramDir dir = ProgramDir::Fresh("SaveFormats");
-    dir.AddPlugin(driver::DistDirectory() + "Plugins\\snow.dll");
-    CopyFileA(driver::TestPluginPath("mapi32.dll").c_str(), (dir.path() + "mapi32.dll").c_str(), FALSE);
-    driver::ScopedDllOverride useRecorder("mapi32", "native");
-    dir.WriteFile("picture.bmp", driver::Bmp24(640, 480));
-
-    Wizard wizard(dir);
+// Picks the program folder's picture.bmp at 400 × 300, passes the effect's page and builds the
+// movie; the wizard is left on the Postcard page, ready to save and send.
+void BuildAt400x300(Wizard& wizard, ProgramDir& dir, const char* effectPage) {
     ASSERT_TRUE(wizard.WaitForPage("Welcome to the Vellumora"));
     ASSERT_TRUE(wizard.Click(IDC_NEXT));
     ASSERT_TRUE(wizard.WaitForPage("Background Image"));
@@ -99,12 +94,23 @@ TEST(SaveFormats, GifAndWebpOfTheSnowPostcardAndSendAttachesThem) {
     ASSERT_TRUE(wizard.Click(IDC_NEXT));
     ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
     ASSERT_TRUE(wizard.Click(IDC_NEXT));
-    ASSERT_TRUE(wizard.WaitForPage("Snow"));
+    ASSERT_TRUE(wizard.WaitForPage(effectPage));
     ASSERT_TRUE(wizard.Click(IDC_NEXT));
     ASSERT_TRUE(wizard.WaitForPage("Postcard"));
     ASSERT_TRUE(wizard.Click(IDC_BUILD));
     ASSERT_TRUE(driver::WaitUntil(
         [&] { return wizard.Text(IDC_BUILD_STATUS).find("Done!") == 0 && wizard.IsEnabled(IDC_SEND); }, 60000));
+}
+
+TEST(SaveFormats, GifAndWebpOfTheSnowPostcardAndSendAttachesThem) {
+    ProgramDir dir = ProgramDir::Fresh("SaveFormats");
+    dir.AddPlugin(driver::DistDirectory() + "Plugins\\snow.dll");
+    CopyFileA(driver::TestPluginPath("mapi32.dll").c_str(), (dir.path() + "mapi32.dll").c_str(), FALSE);
+    driver::ScopedDllOverride useRecorder("mapi32", "native");
+    dir.WriteFile("picture.bmp", driver::Bmp24(640, 480));
+
+    Wizard wizard(dir);
+    ASSERT_NO_FATAL_FAILURE(BuildAt400x300(wizard, dir, "Snow"));
 
     ASSERT_TRUE(wizard.Click(IDC_SAVE));
     ASSERT_TRUE(wizard.AnswerFileDialog("Save As", dir.path() + "snow.gif"));
@@ -147,21 +153,7 @@ TEST(SaveFormats, GifOfTheRingWavePostcardKeepsTheMoviesDelays) {
     dir.AddPlugin(driver::DistDirectory() + "Plugins\\ripplane.dll");
     dir.WriteFile("picture.bmp", driver::Bmp24(640, 480));
     Wizard wizard(dir);
-    ASSERT_TRUE(wizard.WaitForPage("Welcome to the Vellumora"));
-    ASSERT_TRUE(wizard.Click(IDC_NEXT));
-    ASSERT_TRUE(wizard.WaitForPage("Background Image"));
-    ASSERT_TRUE(wizard.ChoosePicture(dir.path() + "picture.bmp"));
-    ASSERT_TRUE(wizard.Click(IDC_SIZE_400));
-    ASSERT_TRUE(driver::WaitUntil([&] { return wizard.IsChecked(IDC_SIZE_400); }));
-    ASSERT_TRUE(wizard.Click(IDC_NEXT));
-    ASSERT_TRUE(wizard.WaitForPage("Video Effect"));
-    ASSERT_TRUE(wizard.Click(IDC_NEXT));
-    ASSERT_TRUE(wizard.WaitForPage("Ring waves"));
-    ASSERT_TRUE(wizard.Click(IDC_NEXT));
-    ASSERT_TRUE(wizard.WaitForPage("Postcard"));
-    ASSERT_TRUE(wizard.Click(IDC_BUILD));
-    ASSERT_TRUE(driver::WaitUntil(
-        [&] { return wizard.Text(IDC_BUILD_STATUS).find("Done!") == 0 && wizard.IsEnabled(IDC_SEND); }, 60000));
+    ASSERT_NO_FATAL_FAILURE(BuildAt400x300(wizard, dir, "Ring waves"));
     ASSERT_TRUE(wizard.Click(IDC_SAVE));
     ASSERT_TRUE(wizard.AnswerFileDialog("Save As", dir.path() + "waves.gif"));
     ASSERT_TRUE(driver::WaitUntil([&] { return dir.Exists("waves.gif") && wizard.IsEnabled(IDC_SEND); }, 120000));

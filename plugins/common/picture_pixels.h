@@ -1,0 +1,17 @@
+// The pixels of a picture record the host hands a plug-in: 24-bit rows, bottom-up, each padded
+// to four bytes, as its bitmap header says.
+#ifndef VELLUMORA_PLUGIN_PICTURE_PIXELS_H
+#define VELLUMORA_PLUGIN_PICTURE_PIXELS_H
+
+#include "plugin_contract.h"
+#include "picture/pixel_view.h"
+
+namespace vm::plugin {
+
+int32_t WidthOf(const BMP* picture);
+int32_t HeightOf(const BMP* picture);
+picture::View PixelsOf(BMP* picture);
+
+}  // namespace vm::plugin
+
+#endif
