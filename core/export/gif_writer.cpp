@@ -14,7 +14,6 @@ namespace vm::exporter {
 
 namespace {
 
-
 // A shown pixel farther than this squared distance from the frame's colour is worth mending, when
 // the frame's palette has a colour at most half as far. Halving the distance each time ends the
 // mending of a still picture after a few frames, and the nearer pixels are not worth their bytes.
@@ -71,8 +70,7 @@ ColourTable TableOf(const std::vector<Rgb>& palette, int size) {
 class FramePlanner {
    public:
     FramePlanner(int32_t width, int32_t height)
-        : width_(width), height_(height), shown_(static_cast<size_t>(width) * height),
-          indices_(shown_.size()) {}
+        : width_(width), height_(height), shown_(static_cast<size_t>(width) * height), indices_(shown_.size()) {}
 
     // Plans the next frame from the source's frame; returns the rectangle it sends.
     Rect Plan(picture::ConstView frame, bool first) {
@@ -85,7 +83,8 @@ class FramePlanner {
         });
         palette_ = builder_.Build(first ? 256 : 255);  // later frames keep an index for "unchanged"
         map_.Reset(palette_);
-        const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);  // the first frame sends all
+        // The first frame sends every pixel; later ones mark the others with the table's last index.
+        const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);
         Rect sent = {width_, height_, 0, 0};
         ForEachPixel(frame, [&](size_t at, Rgb colour) {
             indices_[at] = unchanged;

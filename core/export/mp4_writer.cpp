@@ -193,9 +193,8 @@ ExportFault Encode(FrameSource& frames, const std::string& path, const Mp4Option
                 avformat_write_header(output.get(), nullptr) < 0)
                 return ExportFault::Encoder;
             started = true;
-        } else if (!headers.empty() &&
-                   (headers.size() != size_t(codec->extradata_size) ||
-                    std::memcmp(headers.data(), codec->extradata, headers.size()) != 0)) {
+        } else if (!headers.empty() && (headers.size() != size_t(codec->extradata_size) ||
+                                        std::memcmp(headers.data(), codec->extradata, headers.size()) != 0)) {
             // Parameter sets unlike the header's go with the frame that needs them.
             data.insert(data.begin(), headers.begin(), headers.end());
         }

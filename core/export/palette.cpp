@@ -88,9 +88,9 @@ std::vector<Colour> MedianCut(std::vector<Sample>& samples, int colours) {
 // sit: once green alone is farther than the best so far, nothing beyond can be nearer.
 template <typename Point, typename Distance>
 size_t NearestByGreen(const std::vector<Point>& byGreen, double green, Distance distance) {
-    size_t up = std::lower_bound(byGreen.begin(), byGreen.end(), green,
-                                 [](const Point& p, double g) { return p[0] < g; }) -
-                byGreen.begin();
+    size_t up =
+        std::lower_bound(byGreen.begin(), byGreen.end(), green, [](const Point& p, double g) { return p[0] < g; }) -
+        byGreen.begin();
     size_t down = up, best = 0;
     double bestDistance = 1e300;
     while (down > 0 || up < byGreen.size()) {

@@ -3,8 +3,8 @@
 #ifndef VELLUMORA_PLUGIN_PICTURE_PIXELS_H
 #define VELLUMORA_PLUGIN_PICTURE_PIXELS_H
 
-#include "plugin_contract.h"
 #include "picture/pixel_view.h"
+#include "plugin_contract.h"
 
 namespace vm::plugin {
 
