@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "movie_encoder.h"
+#include "export/ripple_swf.h"
+#include "picture/jpeg_codec.h"
 #include "ripple/ripple.h"
 #include "ripple/ripple_movie.h"
 #include "ripple_reference.h"
@@ -86,7 +87,7 @@ void MovieBuild(benchmark::State& state) {
     const vm::ripple::MovieFrames frames = {
         p.Source(), {p.Destination(), {second.data(), kWidth, kHeight, p.Destination().stride}}};
     for (auto _ : state) {
-        rippletest::MovieEncoder encoder(frames);
+        vm::exporter::MemoryRippleCalls encoder(frames);
         if (vm::ripple::WriteRippleMovie(encoder, p.settings, frames, "http://www.vellumora.com", nullptr) !=
             vm::ripple::MovieResult::Written)
             state.SkipWithError("build failed");
@@ -104,7 +105,8 @@ void EncodeOnly(benchmark::State& state) {
     std::vector<uint8_t> jpeg;
     for (auto _ : state) {
         for (const std::vector<uint8_t>& frame : frames)
-            if (!rippletest::EncodeFrame({frame.data(), kWidth, kHeight, p.Destination().stride}, jpeg))
+            if (vm::picture::EncodeJpeg({frame.data(), kWidth, kHeight, p.Destination().stride}, jpeg) !=
+                vm::picture::Fault::None)
                 state.SkipWithError("encoding failed");
         benchmark::DoNotOptimize(jpeg.data());
     }

@@ -3,73 +3,73 @@
 #include <new>
 
 #include "picture/jpeg_codec.h"
-#include "ripple/ripple_movie.h"
 #include "swf/tags.h"
 
 namespace vm::exporter {
 
-namespace {
+std::vector<uint8_t> MemoryRippleCalls::Finished() const {
+    std::vector<uint8_t> out = movie_;
+    swf::SetFileLength(out);
+    return out;
+}
 
-class MemoryRippleCalls : public ripple::MovieCalls {
-   public:
-    explicit MemoryRippleCalls(const ripple::MovieFrames& frames) : frames_(frames) {}
+bool MemoryRippleCalls::Header(int32_t width, int32_t height, float frameRate, int32_t frameCount) {
+    return swf::Header(movie_, width, height, frameRate, frameCount);
+}
 
-    std::vector<uint8_t> Finished() const {
-        std::vector<uint8_t> out = movie_;
-        const uint32_t size = static_cast<uint32_t>(out.size());
-        for (int i = 0; i < 4 && swf::kFileLengthOffset + i < out.size(); ++i)
-            out[swf::kFileLengthOffset + i] = static_cast<uint8_t>(size >> (8 * i));
-        return out;
-    }
-    bool Header(int32_t width, int32_t height, float frameRate, int32_t frameCount) override {
-        return swf::Header(movie_, width, height, frameRate, frameCount);
-    }
-    bool SetBackgroundColor(int32_t red, int32_t green, int32_t blue) override {
-        swf::Bytes p;
-        return swf::SetBackgroundColorPayload(p, static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                                              static_cast<uint8_t>(blue)) &&
-               Tag(swf::kTagSetBackgroundColor, p);
-    }
-    bool DefineDeviceFont(int32_t fontId, const char* fontName) override {
-        swf::Bytes p;
-        return swf::DeviceFontPayload(p, fontId, false, false, fontName) && Tag(swf::kTagDefineFont2, p);
-    }
-    bool DefineUrlButton(const ripple::MovieLinkButton& b) override {
-        using ripple::kMovieButtonPartIds;
-        return swf::AppendUrlButton(movie_, ripple::kMovieButtonId, kMovieButtonPartIds[0], kMovieButtonPartIds[1],
-                                    kMovieButtonPartIds[2], b.rect, ripple::kMovieFontId, b.textHeight, b.atRest,
-                                    b.underPointer, b.url);
-    }
-    bool PlaceObject(int32_t depth, int32_t characterId) override {
-        swf::Bytes p;
-        return swf::PlaceObject2Payload(p, false, true, depth, nullptr, nullptr, characterId) &&
-               Tag(swf::kTagPlaceObject2, p);
-    }
-    bool DefineFrameBitmap(int32_t bitmapId, int buffer) override {
-        std::vector<uint8_t> jpeg;
-        swf::Bytes p;
-        return picture::EncodeJpeg(frames_.buffers[buffer], jpeg) == picture::Fault::None &&
-               swf::DefineBitsJpeg2Payload(p, bitmapId, jpeg) && Tag(swf::kTagDefineBitsJpeg2, p);
-    }
-    bool DefineJpegShape(int32_t shapeId, int32_t width, int32_t height, int32_t bitmapId) override {
-        swf::Bytes p;
-        return swf::JpegShapePayload(p, shapeId, width, height, bitmapId) && Tag(swf::kTagDefineShape3, p);
-    }
-    bool ShowFrame() override { return Tag(swf::kTagShowFrame, {}); }
-    bool RemoveObject(int32_t depth) override {
-        swf::Bytes p;
-        return swf::RemoveObject2Payload(p, depth) && Tag(swf::kTagRemoveObject2, p);
-    }
-    bool End() override { return Tag(swf::kTagEnd, {}); }
+bool MemoryRippleCalls::SetBackgroundColor(int32_t red, int32_t green, int32_t blue) {
+    swf::Bytes p;
+    return swf::SetBackgroundColorPayload(p, static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                                          static_cast<uint8_t>(blue)) &&
+           Tag(swf::kTagSetBackgroundColor, p);
+}
 
-   private:
-    bool Tag(uint16_t code, const std::vector<uint8_t>& payload) { return swf::AppendTag(movie_, code, payload); }
+bool MemoryRippleCalls::DefineDeviceFont(int32_t fontId, const char* fontName) {
+    swf::Bytes p;
+    return swf::DeviceFontPayload(p, fontId, false, false, fontName) && Tag(swf::kTagDefineFont2, p);
+}
 
-    ripple::MovieFrames frames_;
-    std::vector<uint8_t> movie_;
-};
+bool MemoryRippleCalls::DefineUrlButton(const ripple::MovieLinkButton& b) {
+    using ripple::kMovieButtonPartIds;
+    return swf::AppendUrlButton(movie_, ripple::kMovieButtonId, kMovieButtonPartIds[0], kMovieButtonPartIds[1],
+                                kMovieButtonPartIds[2], b.rect, ripple::kMovieFontId, b.textHeight, b.atRest,
+                                b.underPointer, b.url);
+}
 
-}  // namespace
+bool MemoryRippleCalls::PlaceObject(int32_t depth, int32_t characterId) {
+    swf::Bytes p;
+    return swf::PlaceObject2Payload(p, false, true, depth, nullptr, nullptr, characterId) &&
+           Tag(swf::kTagPlaceObject2, p);
+}
+
+bool MemoryRippleCalls::DefineFrameBitmap(int32_t bitmapId, int buffer) {
+    std::vector<uint8_t> jpeg;
+    swf::Bytes p;
+    return picture::EncodeJpeg(frames_.buffers[buffer], jpeg) == picture::Fault::None &&
+           swf::DefineBitsJpeg2Payload(p, bitmapId, jpeg) && Tag(swf::kTagDefineBitsJpeg2, p);
+}
+
+bool MemoryRippleCalls::DefineJpegShape(int32_t shapeId, int32_t width, int32_t height, int32_t bitmapId) {
+    swf::Bytes p;
+    return swf::JpegShapePayload(p, shapeId, width, height, bitmapId) && Tag(swf::kTagDefineShape3, p);
+}
+
+bool MemoryRippleCalls::ShowFrame() {
+    return Tag(swf::kTagShowFrame, {});
+}
+
+bool MemoryRippleCalls::RemoveObject(int32_t depth) {
+    swf::Bytes p;
+    return swf::RemoveObject2Payload(p, depth) && Tag(swf::kTagRemoveObject2, p);
+}
+
+bool MemoryRippleCalls::End() {
+    return Tag(swf::kTagEnd, {});
+}
+
+bool MemoryRippleCalls::Tag(uint16_t code, const std::vector<uint8_t>& payload) {
+    return swf::AppendTag(movie_, code, payload);
+}
 
 bool BuildRippleSwf(picture::ConstView moviePicture,
                     const ripple::WaveSettings& settings,

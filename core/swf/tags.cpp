@@ -146,6 +146,12 @@ bool FrameRate88(float rate, uint16_t& fixed) {
     return true;
 }
 
+void SetFileLength(Bytes& movie) {
+    const uint32_t size = static_cast<uint32_t>(movie.size());
+    for (size_t i = 0; i < 4 && kFileLengthOffset + i < movie.size(); ++i)
+        movie[kFileLengthOffset + i] = static_cast<uint8_t>(size >> (8 * i));
+}
+
 bool Header(Bytes& out, int32_t widthPx, int32_t heightPx, float frameRate, int32_t frameCount) {
     uint16_t rate;
     if (widthPx <= 0 || heightPx <= 0 || widthPx > kMaxStagePx || heightPx > kMaxStagePx || frameCount < 0 ||

@@ -36,6 +36,10 @@ constexpr int32_t kTwipsPerPixel = 20;
 // Offset of the file-length field that the caller fills once the movie is complete.
 constexpr size_t kFileLengthOffset = 4;
 
+// Fills the file-length field with the movie's size; a movie shorter than its header is left as
+// it is.
+void SetFileLength(Bytes& movie);
+
 // Appends the tag header and payload to `out`. Payloads of 63 bytes or more, and every bitmap tag
 // (some players insist), use the long header. False when the code or length cannot be encoded.
 bool AppendTag(Bytes& out, uint16_t code, const Bytes& payload);

@@ -38,8 +38,7 @@ class Movie {
     void raw(const Bytes& tags) { bytes_.insert(bytes_.end(), tags.begin(), tags.end()); }
     void save(const std::string& path) {
         tag(kTagEnd, {});
-        for (int i = 0; i < 4; ++i)
-            bytes_[kFileLengthOffset + i] = static_cast<uint8_t>(bytes_.size() >> (8 * i));
+        SetFileLength(bytes_);
         Check(StdFileOps().writeNew(path.c_str(), bytes_.data(), bytes_.size()), "write");
     }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "movie_encoder.h"
+#include "export/ripple_swf.h"
+#include "picture/jpeg_codec.h"
+#include "swf/tags.h"
 #include "swf_reader.h"
 
 namespace rippletest {
@@ -39,9 +41,18 @@ struct Written {
     std::vector<std::vector<uint8_t>> jpegs;
 };
 
+// The JPEG picture of every bitmap in the movie, in order.
+std::vector<std::vector<uint8_t>> Jpegs(const swftest::Movie& movie) {
+    std::vector<std::vector<uint8_t>> jpegs;
+    for (const swftest::Tag& t : movie.tags)
+        if (t.code == vm::swf::kTagDefineBitsJpeg2 && t.payload.size() >= 2)
+            jpegs.emplace_back(t.payload.begin() + 2, t.payload.end());  // after the bitmap's id
+    return jpegs;
+}
+
 Written Write(int32_t width, int32_t height, const WaveSettings& settings, int stopAfter = -1) {
     Still still(width, height);
-    MovieEncoder encoder(still.Frames());
+    vm::exporter::MemoryRippleCalls encoder(still.Frames());
     Written w;
     w.result =
         vm::ripple::WriteRippleMovie(encoder, settings, still.Frames(), "http://www.vellumora.com", [&](int32_t k) {
@@ -51,7 +62,7 @@ Written Write(int32_t width, int32_t height, const WaveSettings& settings, int s
     w.movie = swftest::ReadMovie(encoder.Finished());
     for (const swftest::Tag& t : w.movie.tags)
         w.tags.push_back(swftest::DescribeTag(t));
-    w.jpegs = encoder.jpegs();
+    w.jpegs = Jpegs(w.movie);
     return w;
 }
 
@@ -113,13 +124,14 @@ TEST(RippleMovie, EachPictureIsItsOwnFrameOfTheLoop) {
         std::vector<uint8_t> rendered(still.Bytes()), jpeg;
         ASSERT_TRUE(vm::ripple::RenderRippleFrame(
             settings, {rendered.data(), still.width, still.height, frames.picture.stride}, frames.picture, k));
-        ASSERT_TRUE(EncodeFrame({rendered.data(), still.width, still.height, frames.picture.stride}, jpeg));
+        ASSERT_EQ(vm::picture::EncodeJpeg({rendered.data(), still.width, still.height, frames.picture.stride}, jpeg),
+                  vm::picture::Fault::None);
         expected.push_back(jpeg);
     }
     EXPECT_NE(expected[0], expected[1]);
-    MovieEncoder encoder(frames);
+    vm::exporter::MemoryRippleCalls encoder(frames);
     ASSERT_EQ(vm::ripple::WriteRippleMovie(encoder, settings, frames, "x", nullptr), vm::ripple::MovieResult::Written);
-    EXPECT_EQ(encoder.jpegs(), expected);
+    EXPECT_EQ(Jpegs(swftest::ReadMovie(encoder.Finished())), expected);
 }
 
 TEST(RippleMovie, PlaysAtThePreviewsPaceEvenBelowOneFramePerSecond) {

@@ -28,8 +28,7 @@ Bytes SmallMovie(uint8_t version = kSwfVersion) {
     AppendTag(movie, kTagShowFrame, {});
     AppendTag(movie, kTagShowFrame, {});
     AppendTag(movie, kTagEnd, {});
-    for (int i = 0; i < 4; ++i)
-        movie[kFileLengthOffset + i] = static_cast<uint8_t>(movie.size() >> (8 * i));
+    SetFileLength(movie);
     return movie;
 }
 

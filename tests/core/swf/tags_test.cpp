@@ -28,8 +28,7 @@ Bytes FinishedMovie(const Bytes& header, const Bytes& tags) {
     Bytes movie = header;
     movie.insert(movie.end(), tags.begin(), tags.end());
     AppendTag(movie, kTagEnd, {});
-    for (int i = 0; i < 4; ++i)
-        movie[kFileLengthOffset + i] = static_cast<uint8_t>(movie.size() >> (8 * i));
+    SetFileLength(movie);
     return movie;
 }
 

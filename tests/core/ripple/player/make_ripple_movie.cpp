@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "movie_encoder.h"
+#include "export/ripple_swf.h"
 #include "ripple/ripple_movie.h"
 #include "swf/file_ops.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     vm::ripple::SetFrameCount(settings, 5);
     settings.centreX = settings.centreY = 500;
     settings.speed = 0.5;  // slow enough for screenshots to catch every frame
-    rippletest::MovieEncoder encoder(frames);
+    vm::exporter::MemoryRippleCalls encoder(frames);
     if (vm::ripple::WriteRippleMovie(encoder, settings, frames, "http://www.vellumora.com", nullptr) !=
         vm::ripple::MovieResult::Written) {
         std::fprintf(stderr, "the ring-wave movie could not be written\n");
