@@ -184,8 +184,8 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
         if (r.empty())
             r = {0, 0, 1, 1};  // one transparent pixel carries the delay
         // The first frame's table is the file's; each later frame brings its own (giflib forgets
-        // to free a frame's table when the next frame has none).
-        ColourTable table = TableOf(planner.palette(), i == 0 ? 256 : TableSize(planner.palette().size()));
+        // to free a frame's table when the next frame has none). Each is as small as its palette.
+        ColourTable table = TableOf(planner.palette(), TableSize(planner.palette().size()));
         if (!table)
             return ExportFault::NoMemory;
         const bool put =
