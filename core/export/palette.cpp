@@ -189,6 +189,8 @@ void PaletteMap::Reset(const std::vector<Rgb>& palette) {
 }
 
 uint8_t PaletteMap::IndexOf(Rgb colour) {
+    if (byGreen_.empty())
+        return 0;
     // Slots hold the colour plus one, so an empty slot (0) never matches.
     const uint64_t key = (uint64_t{colour.r} << 16 | uint64_t{colour.g} << 8 | colour.b) + 1;
     uint64_t& slot = recent_[RecentSlot(key)];

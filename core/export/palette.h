@@ -53,7 +53,7 @@ class PaletteMap {
    public:
     PaletteMap();
     void Reset(const std::vector<Rgb>& palette);
-    uint8_t IndexOf(Rgb colour);
+    uint8_t IndexOf(Rgb colour);  // 0 for an empty palette
     const std::vector<Rgb>& palette() const { return palette_; }
 
    private:
