@@ -24,15 +24,17 @@ inline int32_t SquaredDistance(Rgb a, Rgb b) {
 class PaletteBuilder {
    public:
     PaletteBuilder();
+    // Counts a colour with a weight; a weight that is not above 0 counts nothing.
     void Add(Rgb colour, double weight) {
         if (!(weight > 0))
             return;
-        Bin& bin = bins_[BinOf(colour)];
+        const uint32_t at = BinOf(colour);
+        Bin& bin = bins_[at];
         bin.r += colour.r * weight;
         bin.g += colour.g * weight;
         bin.b += colour.b * weight;
         if (bin.weight == 0)
-            used_.push_back(BinOf(colour));
+            used_.push_back(at);
         bin.weight += weight;
     }
     // At most maxColours colours (1..256) for the colours added since the last Clear.
