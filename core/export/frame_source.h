@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
+#include <vector>
 
 #include "picture/picture.h"
 
@@ -34,6 +36,20 @@ enum class ExportFault {
 };
 
 const char* ExportFaultText(ExportFault fault);
+
+// Runs `encode`, which writes a whole file into `out` and returns its fault. The file is kept only
+// when the encoding succeeds; running out of memory is a fault like any other.
+template <typename Encode>
+ExportFault EncodeWhole(std::vector<uint8_t>& out, Encode encode) {
+    ExportFault fault = ExportFault::NoMemory;
+    try {
+        fault = encode();
+    } catch (const std::bad_alloc&) {
+    }
+    if (fault != ExportFault::None)
+        out.clear();
+    return fault;
+}
 
 }  // namespace vm::exporter
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <new>
 
 #include "export/delays.h"
 #include "export/palette.h"
@@ -206,15 +205,7 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
 }  // namespace
 
 ExportFault WriteGif(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress) {
-    try {
-        const ExportFault fault = Encode(frames, out, progress);
-        if (fault != ExportFault::None)
-            out.clear();
-        return fault;
-    } catch (const std::bad_alloc&) {
-        out.clear();
-        return ExportFault::NoMemory;
-    }
+    return EncodeWhole(out, [&] { return Encode(frames, out, progress); });
 }
 
 }  // namespace vm::exporter

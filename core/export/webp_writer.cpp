@@ -4,7 +4,6 @@
 #include <webp/mux.h>
 
 #include <memory>
-#include <new>
 
 namespace vm::exporter {
 
@@ -97,15 +96,7 @@ ExportFault WriteWebp(FrameSource& frames,
                       std::vector<uint8_t>& out,
                       const WebpOptions& options,
                       const Progress& progress) {
-    try {
-        const ExportFault fault = Encode(frames, out, options, progress);
-        if (fault != ExportFault::None)
-            out.clear();
-        return fault;
-    } catch (const std::bad_alloc&) {
-        out.clear();
-        return ExportFault::NoMemory;
-    }
+    return EncodeWhole(out, [&] { return Encode(frames, out, options, progress); });
 }
 
 }  // namespace vm::exporter

@@ -17,6 +17,11 @@ bool SaysTruncated(const char* message) {
            std::strstr(message, "beyond end");
 }
 
+// What a failed read of `image` says: cut short, or damaged.
+Decoded ReadFailed(const png_image& image) {
+    return Failed(SaysTruncated(image.message) ? Fault::Truncated : Fault::Malformed);
+}
+
 struct ImageCloser {
     png_image* image;
     ~ImageCloser() { png_image_free(image); }
@@ -39,7 +44,7 @@ Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits, PixelS
     image.version = PNG_IMAGE_VERSION;
     ImageCloser closer{&image};
     if (!png_image_begin_read_from_memory(&image, data, size))
-        return Failed(SaysTruncated(image.message) ? Fault::Truncated : Fault::Malformed);
+        return ReadFailed(image);
     if (!FitsBudget(image.width, image.height, limits) || image.width > 0x7FFFFFFF || image.height > 0x7FFFFFFF)
         return Failed(Fault::TooLarge);
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
@@ -53,7 +58,7 @@ Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits, PixelS
         // A negative stride starts at the last row: the picture's rows are stored bottom-up.
         const png_int_32 stride = -static_cast<png_int_32>(out.picture.stride());
         if (!png_image_finish_read(&image, nullptr, out.picture.Row(0), stride, nullptr))
-            return Failed(SaysTruncated(image.message) ? Fault::Truncated : Fault::Malformed);
+            return ReadFailed(image);
         return out;
     }
     // Blended here rather than by libpng, which blends in linear light: the same picture as WebP
@@ -61,7 +66,7 @@ Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits, PixelS
     image.format = PNG_FORMAT_BGRA;
     std::vector<uint8_t> bgra(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr))
-        return Failed(SaysTruncated(image.message) ? Fault::Truncated : Fault::Malformed);
+        return ReadFailed(image);
     BlendOverWhite(bgra.data(), out.picture);
     return out;
 }
