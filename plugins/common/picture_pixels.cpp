@@ -16,4 +16,11 @@ picture::View PixelsOf(BMP* picture) {
             static_cast<size_t>(picture::RowStride(width))};
 }
 
+bool PixelsOf(BMP* picture, picture::View& out) {
+    if (!picture || !picture->pixels || !picture->header)
+        return false;
+    out = PixelsOf(picture);
+    return out.width > 0 && out.height > 0;
+}
+
 }  // namespace vm::plugin

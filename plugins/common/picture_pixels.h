@@ -11,6 +11,9 @@ namespace vm::plugin {
 int32_t WidthOf(const BMP* picture);
 int32_t HeightOf(const BMP* picture);
 picture::View PixelsOf(BMP* picture);
+// The same for a record that may be missing or empty, as one handed to an optional export:
+// false when there are no pixels to read.
+bool PixelsOf(BMP* picture, picture::View& out);
 
 }  // namespace vm::plugin
 

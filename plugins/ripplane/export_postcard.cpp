@@ -16,10 +16,8 @@ namespace {
 namespace ex = vm::exporter;
 
 bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
-    if (!picture || !picture->pixels || !picture->header)
-        return false;
-    const vm::picture::ConstView view = PixelsOf(picture);
-    if (view.width <= 0 || view.height <= 0)
+    vm::picture::View view;
+    if (!vm::plugin::PixelsOf(picture, view))
         return false;
     const ex::Overlay link = ex::LinkTextOverlay(view.width, view.height, SITE_URL);
     ex::RippleFrames frames(view, state.settings, &link);
