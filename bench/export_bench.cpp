@@ -61,10 +61,10 @@ picture::Picture BenchPicture() {
         return MadePicture();
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    picture::Decoded d =
-        file.size() > 3 && file[0] == 'B'                  ? picture::DecodeBmp(file.data(), file.size())
-        : picture::LooksLikePng(file.data(), file.size())  ? picture::DecodePng(file.data(), file.size())
-        : picture::LooksLikeWebp(file.data(), file.size()) ? picture::DecodeWebp(file.data(), file.size())
+    const picture::FileKind kind = picture::KindOf(file.data(), file.size());
+    picture::Decoded d = kind == picture::FileKind::Bmp    ? picture::DecodeBmp(file.data(), file.size())
+                         : kind == picture::FileKind::Png  ? picture::DecodePng(file.data(), file.size())
+                         : kind == picture::FileKind::Webp ? picture::DecodeWebp(file.data(), file.size())
                                                            : picture::DecodeJpeg(file.data(), file.size());
     picture::Picture scaled;
     if (!d || picture::Resize(d.picture.view(), kWidth, kHeight, scaled) != picture::Fault::None)

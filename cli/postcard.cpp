@@ -35,14 +35,18 @@ size_t MaxPictureFileBytes() {
 using Decoder = picture::Decoded (*)(const uint8_t*, size_t, const picture::Limits&, picture::PixelStore&);
 
 Decoder DecoderFor(const std::vector<uint8_t>& file) {
-    if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M')
-        return picture::DecodeBmp;
-    if (file.size() >= 3 && file[0] == 0xFF && file[1] == 0xD8 && file[2] == 0xFF)
-        return picture::DecodeJpeg;
-    if (picture::LooksLikePng(file.data(), file.size()))
-        return picture::DecodePng;
-    if (picture::LooksLikeWebp(file.data(), file.size()))
-        return picture::DecodeWebp;
+    switch (picture::KindOf(file.data(), file.size())) {
+        case picture::FileKind::Bmp:
+            return picture::DecodeBmp;
+        case picture::FileKind::Jpeg:
+            return picture::DecodeJpeg;
+        case picture::FileKind::Png:
+            return picture::DecodePng;
+        case picture::FileKind::Webp:
+            return picture::DecodeWebp;
+        case picture::FileKind::None:
+            break;
+    }
     return nullptr;
 }
 

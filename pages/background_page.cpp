@@ -44,13 +44,14 @@ void ReleasePicture() {
     hostContext->background = nullptr;
 }
 
-BMP *LoadPictureOfKind(PictureKind kind, const char *path) {
+BMP *LoadPictureOfKind(vm::picture::FileKind kind, const char *path) {
+    using vm::picture::FileKind;
     switch (kind) {
-        case PictureKind::kBmp: return LoadBMP(path);
-        case PictureKind::kJpeg: return LoadJPEG(path);
-        case PictureKind::kPng: return LoadPNG(path);
-        case PictureKind::kWebp: return LoadWebP(path);
-        case PictureKind::kNone: break;
+        case FileKind::Bmp: return LoadBMP(path);
+        case FileKind::Jpeg: return LoadJPEG(path);
+        case FileKind::Png: return LoadPNG(path);
+        case FileKind::Webp: return LoadWebP(path);
+        case FileKind::None: break;
     }
     return nullptr;
 }
@@ -82,9 +83,9 @@ void CreatePictureWindow(HWND page, layout::Size picture) {
 void LoadPicture(HWND page) {
     loadedOnce = true;
     GetDlgItemTextA(page, IDC_PICTURE_PATH, pictureFileName, sizeof pictureFileName);
-    PictureKind kind = DetectPictureKind(pictureFileName);
+    const vm::picture::FileKind kind = DetectPictureKind(pictureFileName);
     ReleasePicture();
-    if (kind == PictureKind::kNone) {
+    if (kind == vm::picture::FileKind::None) {
         ShowSizeButtons(page, false);
     } else if (!(hostContext->background = LoadPictureOfKind(kind, pictureFileName))) {
         MessageBoxA(page, "Unknown image format", "Error", MB_OK);

@@ -2,10 +2,9 @@
 #ifndef VELLUMORA_PAGES_PICTURE_KIND_H
 #define VELLUMORA_PAGES_PICTURE_KIND_H
 
-enum class PictureKind { kNone, kBmp, kJpeg, kPng, kWebp };
+#include "picture/file_kind.h"
 
-// "BM" is a BMP, FF D8 FF a JPEG, the PNG signature a PNG, "RIFF" with "WEBP" a WebP; a file
-// that cannot be opened counts as none of them.
-PictureKind DetectPictureKind(const char *path);
+// The kind of picture in the file at `path`; a file that cannot be opened is none of them.
+vm::picture::FileKind DetectPictureKind(const char *path);
 
 #endif

@@ -29,11 +29,6 @@ struct ImageCloser {
 
 }  // namespace
 
-bool LooksLikePng(const uint8_t* data, size_t size) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return size >= 8 && std::memcmp(data, kSignature, 8) == 0;
-}
-
 Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits, PixelStore& store) {
     if (!LooksLikePng(data, size))
         return Failed(Fault::Malformed);

@@ -6,13 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "file_kind.h"
 #include "picture.h"
 
 namespace vm::picture {
-
-// True when the bytes begin with the format's signature.
-bool LooksLikePng(const uint8_t* data, size_t size);
-bool LooksLikeWebp(const uint8_t* data, size_t size);
 
 // Decodes a whole PNG file held in memory: any bit depth, palette, grey or colour, interlaced.
 Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits = {}, PixelStore& store = HeapStore());

@@ -1,6 +1,5 @@
 #include <webp/decode.h>
 
-#include <cstring>
 #include <vector>
 
 #include "png_webp.h"
@@ -15,10 +14,6 @@ void BlendOverWhite(const uint8_t* bgra, Picture& out) {
             for (int k = 0; k < 3; ++k)
                 q[k] = static_cast<uint8_t>((p[k] * p[3] + 255 * (255 - p[3]) + 127) / 255);
     }
-}
-
-bool LooksLikeWebp(const uint8_t* data, size_t size) {
-    return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
 }
 
 Decoded DecodeWebp(const uint8_t* data, size_t size, const Limits& limits, PixelStore& store) {
