@@ -13,11 +13,11 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768, kFlakes = 400;
 
-void PreviewFrame(benchmark::State &state) {
+void PreviewFrame(benchmark::State& state) {
     vm::picture::View view{nullptr, kWidth, kHeight, vm::picture::RowStride(kWidth)};
     std::vector<uint8_t> picture(view.stride * kHeight), frame(picture.size());
     uint32_t seed = 12345;
-    for (uint8_t &byte : picture) {
+    for (uint8_t& byte : picture) {
         seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
         byte = static_cast<uint8_t>(seed >> 24);
     }

@@ -151,7 +151,8 @@ void PaintUrl(HWND window) {
 }
 
 void SetHover(HWND window, bool hover) {
-    if ((GetWindowLongPtrA(window, kUrlHover) != 0) == hover) return;
+    if ((GetWindowLongPtrA(window, kUrlHover) != 0) == hover)
+        return;
     SetWindowLongPtrA(window, kUrlHover, hover ? 1 : 0);
     if (hover) {
         TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window, 0};
@@ -181,12 +182,14 @@ LRESULT CALLBACK UrlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             SetCapture(window);
             return 0;
         case WM_LBUTTONUP: {
-            if (GetCapture() != window) return 0;
+            if (GetCapture() != window)
+                return 0;
             ReleaseCapture();
             RECT client;
             GetClientRect(window, &client);
             POINT at = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-            if (PtInRect(&client, at)) OpenTarget(window);
+            if (PtInRect(&client, at))
+                OpenTarget(window);
             return 0;
         }
         case WM_GETDLGCODE:

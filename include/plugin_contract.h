@@ -13,6 +13,7 @@
 
 #include <stdint.h>
 #include <windows.h>
+
 #include <vfw.h>
 
 #include "image.h"
@@ -22,10 +23,10 @@ extern "C" {
 #endif
 
 /* Wizard messages: always posted (never sent), wParam 0 and lParam 0. */
-#define WM_WIZARD_NEXT    (WM_USER + 1) /* 1025, to HostContext.mainWindow: go to the next page */
-#define WM_WIZARD_BACK    (WM_USER + 2) /* 1026, to mainWindow: go to the previous page */
-#define WM_WIZARD_CANCEL  (WM_USER + 3) /* 1027, to mainWindow: quit the program */
-#define WM_BUILD_DONE     (WM_USER + 4) /* 1028, from buildMovie to BuildJob.pageWindow */
+#define WM_WIZARD_NEXT (WM_USER + 1)    /* 1025, to HostContext.mainWindow: go to the next page */
+#define WM_WIZARD_BACK (WM_USER + 2)    /* 1026, to mainWindow: go to the previous page */
+#define WM_WIZARD_CANCEL (WM_USER + 3)  /* 1027, to mainWindow: quit the program */
+#define WM_BUILD_DONE (WM_USER + 4)     /* 1028, from buildMovie to BuildJob.pageWindow */
 #define WM_WIZARD_RESTART (WM_USER + 5) /* 1029, from the Postcard page: back to Background Image */
 
 struct PluginDescriptor;
@@ -33,34 +34,38 @@ struct PluginDescriptor;
 /* One per process, created zero-filled by velmo before any plug-in loads; valid until exit.
  * Plug-ins keep the pointer and read only mainWindow and background. */
 typedef struct HostContext {
-    HWND mainWindow;                   /* receives every wizard message */
-    BMP *background;                   /* the chosen picture at full size, owned by velmo; may be null */
-    struct PluginDescriptor *plugin;   /* the effect selected on the Effect page */
-    int32_t movieSize[2];              /* width, height chosen on the Background Image page */
+    HWND mainWindow;                 /* receives every wizard message */
+    BMP* background;                 /* the chosen picture at full size, owned by velmo; may be null */
+    struct PluginDescriptor* plugin; /* the effect selected on the Effect page */
+    int32_t movieSize[2];            /* width, height chosen on the Background Image page */
 } HostContext;
 
 /* Prepares a preview for `picture` (owned by the host, valid until stopPreview has returned) and
  * reports the timing: frames per cycle (0: no cycle), delay after each frame and pause after each
  * cycle, in milliseconds. `progressBar` and `previewWindow` may be null. The result is not used. */
-typedef int(__cdecl *StartPreviewProc)(BMP *picture, int32_t *frameCount, int32_t *frameDelay,
-                                       int32_t *loopPause, HWND progressBar, HWND previewWindow,
+typedef int(__cdecl* StartPreviewProc)(BMP* picture,
+                                       int32_t* frameCount,
+                                       int32_t* frameDelay,
+                                       int32_t* loopPause,
+                                       HWND progressBar,
+                                       HWND previewWindow,
                                        HDRAWDIB drawDib);
 /* The next frame, as large as the preview picture; owned by the plug-in and valid until the next
  * call or stopPreview. Called only from the host's preview thread. */
-typedef BMP *(__cdecl *NextPreviewFrameProc)(void);
+typedef BMP*(__cdecl* NextPreviewFrameProc)(void);
 /* Frees what startPreview and nextPreviewFrame made; called only after a preview thread ran. */
-typedef void(__cdecl *StopPreviewProc)(void);
+typedef void(__cdecl* StopPreviewProc)(void);
 /* Thread routine started with CreateThread; its argument is the host's BuildJob. */
-typedef DWORD(WINAPI *BuildMovieProc)(LPVOID buildJob);
+typedef DWORD(WINAPI* BuildMovieProc)(LPVOID buildJob);
 
 /* Filled by the plug-in inside InitPlugin; owned by the plug-in and never freed. */
 typedef struct PluginDescriptor {
-    const char *title;                 /* entry in the Effect page's list */
-    const char *description;           /* text beside the preview */
-    uint16_t pageDialogId;             /* the plug-in page's dialog template, in its own module */
-    DLGPROC pageDialogProc;            /* that page's dialog procedure */
-    int32_t preselect;                 /* non-zero: select on the first visit (the last such wins) */
-    StartPreviewProc startPreview;     /* null: the effect has no preview on the Effect page */
+    const char* title;             /* entry in the Effect page's list */
+    const char* description;       /* text beside the preview */
+    uint16_t pageDialogId;         /* the plug-in page's dialog template, in its own module */
+    DLGPROC pageDialogProc;        /* that page's dialog procedure */
+    int32_t preselect;             /* non-zero: select on the first visit (the last such wins) */
+    StartPreviewProc startPreview; /* null: the effect has no preview on the Effect page */
     NextPreviewFrameProc nextPreviewFrame;
     StopPreviewProc stopPreview;
     BuildMovieProc buildMovie;
@@ -69,7 +74,7 @@ typedef struct PluginDescriptor {
 /* One loaded plug-in in the host's list, in load order. */
 typedef struct PluginEntry {
     HMODULE module;
-    PluginDescriptor *descriptor;
+    PluginDescriptor* descriptor;
 } PluginEntry;
 
 /* The host's one build record. The plug-in writes "vellumora.swf" in the temporary directory from
@@ -80,12 +85,12 @@ typedef struct BuildJob {
     HWND pageWindow;
     HWND progressBar;
     volatile int32_t cancel;
-    BMP *picture;
+    BMP* picture;
 } BuildJob;
 
 /* The one export of every plug-in. Stores both arguments, fills and returns its descriptor,
  * registers its preview window class and RegisterCoolCaption with its own module. */
-typedef PluginDescriptor *(__cdecl *InitPluginProc)(HostContext *host, HMODULE module);
+typedef PluginDescriptor*(__cdecl* InitPluginProc)(HostContext* host, HMODULE module);
 #define INIT_PLUGIN_EXPORT "InitPlugin"
 
 /* Optional second export, looked up by name: a plug-in without it offers only its movie. Writes
@@ -95,7 +100,7 @@ typedef PluginDescriptor *(__cdecl *InitPluginProc)(HostContext *host, HMODULE m
  * `picture` is the movie picture, owned by the host. Returns 1 when `path` holds the postcard.
  * Called on a thread of the host's making, never while a build or preview runs. */
 enum { POSTCARD_GIF = 1, POSTCARD_WEBP = 2 };
-typedef int32_t(__cdecl *ExportPostcardProc)(BMP *picture, const char *path, int32_t format, HWND progressBar);
+typedef int32_t(__cdecl* ExportPostcardProc)(BMP* picture, const char* path, int32_t format, HWND progressBar);
 #define EXPORT_POSTCARD_EXPORT "ExportPostcard"
 
 #ifdef __cplusplus

@@ -16,42 +16,51 @@
 namespace {
 
 // The size buttons in the order the page scans them, matching layout::OutputChoice.
-const int kSizeButtons[layout::kOutputChoices] = {IDC_SIZE_320,  IDC_SIZE_400,  IDC_SIZE_640,
-                                                  IDC_SIZE_800,  IDC_SIZE_1024, IDC_SIZE_ACTUAL};
+const int kSizeButtons[layout::kOutputChoices] = {IDC_SIZE_320, IDC_SIZE_400,  IDC_SIZE_640,
+                                                  IDC_SIZE_800, IDC_SIZE_1024, IDC_SIZE_ACTUAL};
 
 // Process-wide: survives leaving and re-entering the page.
 char pictureFileName[MAX_PATH] = "";
 layout::OutputChoice rememberedChoice = layout::k640x480;
 HWND pictureWindow = nullptr;
-BMP *shownPicture = nullptr;  // the picture shrunk once to the picture window, which draws it as it is
-bool loadedOnce = false;  // set by each load; tells initialisation whether its text change loaded
+BMP* shownPicture = nullptr;  // the picture shrunk once to the picture window, which draws it as it is
+bool loadedOnce = false;      // set by each load; tells initialisation whether its text change loaded
 
 void ShowSizeButtons(HWND page, bool show) {
     ShowWindow(GetDlgItem(page, IDC_SIZE_LABEL), show ? SW_SHOW : SW_HIDE);
-    for (int id : kSizeButtons) ShowWindow(GetDlgItem(page, id), show ? SW_SHOW : SW_HIDE);
+    for (int id : kSizeButtons)
+        ShowWindow(GetDlgItem(page, id), show ? SW_SHOW : SW_HIDE);
 }
 
 void ReleaseShownPicture() {
-    if (shownPicture) FreeBMP(shownPicture);
+    if (shownPicture)
+        FreeBMP(shownPicture);
     shownPicture = nullptr;
 }
 
 void ReleasePicture() {
-    if (pictureWindow) DestroyWindow(pictureWindow);
+    if (pictureWindow)
+        DestroyWindow(pictureWindow);
     pictureWindow = nullptr;
     ReleaseShownPicture();
-    if (hostContext->background) FreeBMP(hostContext->background);
+    if (hostContext->background)
+        FreeBMP(hostContext->background);
     hostContext->background = nullptr;
 }
 
-BMP *LoadPictureOfKind(vm::picture::FileKind kind, const char *path) {
+BMP* LoadPictureOfKind(vm::picture::FileKind kind, const char* path) {
     using vm::picture::FileKind;
     switch (kind) {
-        case FileKind::Bmp: return LoadBMP(path);
-        case FileKind::Jpeg: return LoadJPEG(path);
-        case FileKind::Png: return LoadPNG(path);
-        case FileKind::Webp: return LoadWebP(path);
-        case FileKind::None: break;
+        case FileKind::Bmp:
+            return LoadBMP(path);
+        case FileKind::Jpeg:
+            return LoadJPEG(path);
+        case FileKind::Png:
+            return LoadPNG(path);
+        case FileKind::Webp:
+            return LoadWebP(path);
+        case FileKind::None:
+            break;
     }
     return nullptr;
 }
@@ -60,7 +69,8 @@ void OfferSizes(HWND page, layout::Size picture) {
     char actual[64];
     snprintf(actual, sizeof actual, "Actual size (%dx%d)", picture.width, picture.height);
     SetDlgItemTextA(page, IDC_SIZE_ACTUAL, actual);
-    for (int id : kSizeButtons) CheckDlgButton(page, id, BST_UNCHECKED);
+    for (int id : kSizeButtons)
+        CheckDlgButton(page, id, BST_UNCHECKED);
     for (int choice = layout::k320x240; choice < layout::kActualSize; ++choice) {
         EnableWindow(GetDlgItem(page, kSizeButtons[choice]), layout::IsOffered(layout::OutputChoice(choice), picture));
     }
@@ -69,9 +79,9 @@ void OfferSizes(HWND page, layout::Size picture) {
 
 void CreatePictureWindow(HWND page, layout::Size picture) {
     RECT at = FittedRectInFrame(picture, ControlFrame(page, IDC_PREVIEW_FRAME));
-    pictureWindow = CreateWindowExA(WS_EX_STATICEDGE, kPictureWindowClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP,
-                                    at.left, at.top, at.right - at.left, at.bottom - at.top, page, nullptr,
-                                    programInstance, nullptr);
+    pictureWindow =
+        CreateWindowExA(WS_EX_STATICEDGE, kPictureWindowClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.left, at.top,
+                        at.right - at.left, at.bottom - at.top, page, nullptr, programInstance, nullptr);
     // Stretching a large photo at every paint darkens and bands it; the product's scaler does not.
     RECT client;
     if (pictureWindow && GetClientRect(pictureWindow, &client)) {
@@ -103,7 +113,8 @@ void OnInitDialog(HWND page) {
     SendDlgItemMessageA(page, IDC_PICTURE_PATH, EM_LIMITTEXT, MAX_PATH - 1, 0);
     loadedOnce = false;
     SetDlgItemTextA(page, IDC_PICTURE_PATH, pictureFileName);
-    if (!loadedOnce) LoadPicture(page);  // an edit box may stay silent when its text does not change
+    if (!loadedOnce)
+        LoadPicture(page);  // an edit box may stay silent when its text does not change
 }
 
 void Browse(HWND page) {
@@ -125,9 +136,11 @@ void Browse(HWND page) {
 
 // Stores the movie size of the first checked size button, and remembers that button.
 void ApplySizeChoice(HWND page) {
-    if (!hostContext->background) return;
+    if (!hostContext->background)
+        return;
     for (int choice = 0; choice < layout::kOutputChoices; ++choice) {
-        if (IsDlgButtonChecked(page, kSizeButtons[choice]) != BST_CHECKED) continue;
+        if (IsDlgButtonChecked(page, kSizeButtons[choice]) != BST_CHECKED)
+            continue;
         rememberedChoice = layout::OutputChoice(choice);
         layout::Size movie = layout::MovieSize(rememberedChoice, PictureSize(hostContext->background));
         hostContext->movieSize[0] = movie.width;
@@ -139,7 +152,8 @@ void ApplySizeChoice(HWND page) {
 void OnCommand(HWND page, int id, int code) {
     switch (id) {
         case IDC_PICTURE_PATH:
-            if (code == EN_CHANGE) LoadPicture(page);
+            if (code == EN_CHANGE)
+                LoadPicture(page);
             break;
         case IDC_BROWSE:
             Browse(page);
@@ -158,7 +172,7 @@ void OnCommand(HWND page, int id, int code) {
 void PaintPicture(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    BMP *picture = shownPicture ? shownPicture : hostContext->background;
+    BMP* picture = shownPicture ? shownPicture : hostContext->background;
     if (picture && picture->bitmap) {
         RECT client;
         GetClientRect(window, &client);

@@ -5,9 +5,9 @@
 #include "plugin_contract.h"
 
 // Draws the whole of `picture` at the top-left of `dc`, stretched to `width` x `height`.
-void DrawPicture(HDRAWDIB drawDib, HDC dc, BMP *picture, int width, int height);
+void DrawPicture(HDRAWDIB drawDib, HDC dc, BMP* picture, int width, int height);
 
 // The same at the picture's own size.
-void DrawPictureAtOwnSize(HDRAWDIB drawDib, HDC dc, BMP *picture);
+void DrawPictureAtOwnSize(HDRAWDIB drawDib, HDC dc, BMP* picture);
 
 #endif

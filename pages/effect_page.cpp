@@ -5,8 +5,8 @@
 #include "effect_preview.h"
 #include "page_geometry.h"
 #include "pages.h"
-#include "shell/main_window.h"
 #include "shell/host.h"
+#include "shell/main_window.h"
 #include "shell/page_table.h"
 #include "shell/plugin_loader.h"
 #include "velmo_ids.h"
@@ -21,14 +21,15 @@ PreviewJob previewJob;    // the preview thread's record
 
 // One visit's preview: the window, the still picture at its size, and the DrawDib handle.
 HWND previewWindow = nullptr;
-BMP *previewPicture = nullptr;
+BMP* previewPicture = nullptr;
 HDRAWDIB drawDib = nullptr;
 
 // The last plug-in that asks to be preselected, else the first.
 int DefaultSelection() {
     int chosen = 0;
     for (int i = 0; i < pluginCount; ++i) {
-        if (pluginList[i].descriptor->preselect) chosen = i;
+        if (pluginList[i].descriptor->preselect)
+            chosen = i;
     }
     return chosen;
 }
@@ -43,7 +44,7 @@ void FillEffectList(HWND page) {
 // Shows the selected effect and makes its page the one after this. Done at once on opening too,
 // so a Next pressed before the first preview has started still leads to the chosen effect's page.
 void ApplySelection(HWND page) {
-    PluginDescriptor *descriptor = pluginList[selectedIndex].descriptor;
+    PluginDescriptor* descriptor = pluginList[selectedIndex].descriptor;
     SendDlgItemMessageA(page, IDC_EFFECT_LIST, CB_SETCURSEL, selectedIndex, 0);
     SetDlgItemTextA(page, IDC_EFFECT_DESCRIPTION, descriptor->description);
     SetPluginPage(pluginList[selectedIndex].module, descriptor->pageDialogId, descriptor->pageDialogProc);
@@ -51,11 +52,12 @@ void ApplySelection(HWND page) {
 }
 
 void CreatePreview(HWND page) {
-    if (!hostContext->background) return;
+    if (!hostContext->background)
+        return;
     RECT at = FittedRectInFrame(PictureSize(hostContext->background), ControlFrame(page, IDC_PREVIEW_FRAME));
-    previewWindow = CreateWindowExA(WS_EX_STATICEDGE, kPreviewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP,
-                                    at.left, at.top, at.right - at.left, at.bottom - at.top, page, nullptr,
-                                    programInstance, nullptr);
+    previewWindow =
+        CreateWindowExA(WS_EX_STATICEDGE, kPreviewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.left, at.top,
+                        at.right - at.left, at.bottom - at.top, page, nullptr, programInstance, nullptr);
     ShowWindow(previewWindow, SW_SHOW);
     UpdateWindow(previewWindow);
     RECT client;
@@ -67,17 +69,21 @@ void CreatePreview(HWND page) {
 }
 
 void ReleasePreview() {
-    if (drawDib) DrawDibClose(drawDib);
+    if (drawDib)
+        DrawDibClose(drawDib);
     drawDib = nullptr;
-    if (previewPicture) FreeBMP(previewPicture);
+    if (previewPicture)
+        FreeBMP(previewPicture);
     previewPicture = nullptr;
-    if (previewWindow) DestroyWindow(previewWindow);
+    if (previewWindow)
+        DestroyWindow(previewWindow);
     previewWindow = nullptr;
 }
 
 void OnInitDialog(HWND page) {
     FillEffectList(page);
-    if (selectedIndex == -1) selectedIndex = DefaultSelection();
+    if (selectedIndex == -1)
+        selectedIndex = DefaultSelection();
     ApplySelection(page);
     CreatePreview(page);
     pageActive = true;
@@ -93,9 +99,11 @@ void OnTimer(HWND page) {
 void OnSelectionChange(HWND page) {
     StopEffectPreview(&previewJob, pluginList[selectedIndex].descriptor);
     int index = (int)SendDlgItemMessageA(page, IDC_EFFECT_LIST, CB_GETCURSEL, 0, 0);
-    if (index >= 0 && index < pluginCount) selectedIndex = index;
+    if (index >= 0 && index < pluginCount)
+        selectedIndex = index;
     ApplySelection(page);
-    if (previewWindow) InvalidateRect(previewWindow, nullptr, FALSE);
+    if (previewWindow)
+        InvalidateRect(previewWindow, nullptr, FALSE);
     StartEffectPreview(&previewJob, pluginList[selectedIndex].descriptor, previewPicture, page,
                        GetDlgItem(page, IDC_PROGRESS));
 }
@@ -110,15 +118,18 @@ void Leave(HWND page, UINT message) {
 void PaintPreview(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    if (previewPicture && drawDib) DrawPictureAtOwnSize(drawDib, dc, previewPicture);
+    if (previewPicture && drawDib)
+        DrawPictureAtOwnSize(drawDib, dc, previewPicture);
     EndPaint(window, &paint);
 }
 
 void OnCommand(HWND page, int id, int code) {
-    if (!pageActive) return;
+    if (!pageActive)
+        return;
     switch (id) {
         case IDC_EFFECT_LIST:
-            if (code == CBN_SELCHANGE) OnSelectionChange(page);
+            if (code == CBN_SELCHANGE)
+                OnSelectionChange(page);
             break;
         case IDC_BACK:
         case IDC_NEXT:
@@ -136,7 +147,8 @@ INT_PTR CALLBACK EffectPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) 
             OnInitDialog(page);
             return TRUE;
         case WM_TIMER:
-            if (wParam == kStartTimer) OnTimer(page);
+            if (wParam == kStartTimer)
+                OnTimer(page);
             return TRUE;
         case WM_COMMAND:
             OnCommand(page, LOWORD(wParam), HIWORD(wParam));

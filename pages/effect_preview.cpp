@@ -10,7 +10,7 @@ HANDLE previewThread = nullptr;  // at most one preview runs at a time
 
 // Waits `ms` (the plug-in's figure: a negative one counts as 0) in short steps, so that a stop
 // never waits out a long delay.
-void PauseUnlessStopped(const PreviewJob *job, int32_t ms) {
+void PauseUnlessStopped(const PreviewJob* job, int32_t ms) {
     if (ms <= 0) {
         Sleep(0);
         return;
@@ -22,21 +22,23 @@ void PauseUnlessStopped(const PreviewJob *job, int32_t ms) {
 }
 
 DWORD WINAPI PreviewThread(LPVOID argument) {
-    const PreviewJob *job = static_cast<const PreviewJob *>(argument);
+    const PreviewJob* job = static_cast<const PreviewJob*>(argument);
     HDC dc = GetDC(job->previewWindow);
     // A DrawDib handle is not safe across threads: the page paints through its own meanwhile.
     HDRAWDIB drawDib = DrawDibOpen();
     int framesInCycle = 0;
     while (!job->stop) {
-        BMP *frame = job->nextFrame();
-        if (frame && drawDib) DrawPictureAtOwnSize(drawDib, dc, frame);
+        BMP* frame = job->nextFrame();
+        if (frame && drawDib)
+            DrawPictureAtOwnSize(drawDib, dc, frame);
         PauseUnlessStopped(job, job->frameDelay);
         if (++framesInCycle == job->frameCount) {
             PauseUnlessStopped(job, job->loopPause);
             framesInCycle = 0;
         }
     }
-    if (drawDib) DrawDibClose(drawDib);
+    if (drawDib)
+        DrawDibClose(drawDib);
     ReleaseDC(job->previewWindow, dc);
     return 0;
 }
@@ -44,18 +46,18 @@ DWORD WINAPI PreviewThread(LPVOID argument) {
 RECT WindowRectInParent(HWND window, HWND parent) {
     RECT rect;
     GetWindowRect(window, &rect);
-    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT *>(&rect), 2);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
 }
 
 // The progress bar lies along the preview's bottom edge while the plug-in prepares its frames.
-void ShowProgressUnder(HWND progressBar, const RECT &preview) {
+void ShowProgressUnder(HWND progressBar, const RECT& preview) {
     SendMessageA(progressBar, PBM_SETPOS, 0, 0);
     MoveWindow(progressBar, preview.left, preview.bottom - 1, preview.right - preview.left, 12, TRUE);
     ShowWindow(progressBar, SW_SHOW);
 }
 
-void HideProgress(HWND page, HWND progressBar, const RECT &preview) {
+void HideProgress(HWND page, HWND progressBar, const RECT& preview) {
     ShowWindow(progressBar, SW_HIDE);
     RECT strip = {preview.left, preview.bottom - 1, preview.right, preview.bottom + 11};
     RedrawWindow(page, &strip, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -63,10 +65,11 @@ void HideProgress(HWND page, HWND progressBar, const RECT &preview) {
 
 }  // namespace
 
-void StartEffectPreview(PreviewJob *job, PluginDescriptor *descriptor, BMP *picture, HWND page, HWND progressBar) {
+void StartEffectPreview(PreviewJob* job, PluginDescriptor* descriptor, BMP* picture, HWND page, HWND progressBar) {
     job->stop = 0;
     // Without a picture there is nothing to animate; the plug-in is never handed a null one.
-    if (!descriptor->startPreview || !picture) return;
+    if (!descriptor->startPreview || !picture)
+        return;
     job->nextFrame = descriptor->nextPreviewFrame;
     RECT preview = WindowRectInParent(job->previewWindow, page);
     ShowProgressUnder(progressBar, preview);
@@ -77,11 +80,13 @@ void StartEffectPreview(PreviewJob *job, PluginDescriptor *descriptor, BMP *pict
     previewThread = CreateThread(nullptr, 0, PreviewThread, job, 0, nullptr);
 }
 
-void StopEffectPreview(PreviewJob *job, PluginDescriptor *descriptor) {
+void StopEffectPreview(PreviewJob* job, PluginDescriptor* descriptor) {
     job->stop = 1;
-    if (!previewThread) return;
+    if (!previewThread)
+        return;
     DWORD code;
-    while (GetExitCodeThread(previewThread, &code) && code == STILL_ACTIVE) Sleep(1);
+    while (GetExitCodeThread(previewThread, &code) && code == STILL_ACTIVE)
+        Sleep(1);
     CloseHandle(previewThread);
     previewThread = nullptr;
     descriptor->stopPreview();

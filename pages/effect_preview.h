@@ -19,10 +19,10 @@ struct PreviewJob {
 // Prepares `descriptor`'s preview over `picture` and starts the thread that plays it. Shows
 // `progressBar` under the preview window while the plug-in prepares its frames. Does nothing
 // beyond resetting the stop flag when the effect has no preview.
-void StartEffectPreview(PreviewJob *job, PluginDescriptor *descriptor, BMP *picture, HWND page, HWND progressBar);
+void StartEffectPreview(PreviewJob* job, PluginDescriptor* descriptor, BMP* picture, HWND page, HWND progressBar);
 
 // Stops the preview thread, if one runs, waits for its end and lets the plug-in release its
 // frames. A no-op when no thread runs (the plug-in's stopPreview is then not called).
-void StopEffectPreview(PreviewJob *job, PluginDescriptor *descriptor);
+void StopEffectPreview(PreviewJob* job, PluginDescriptor* descriptor);
 
 #endif

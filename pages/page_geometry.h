@@ -8,7 +8,7 @@
 #include "layout/fit_in_box.h"
 
 // A picture's width and height, from its bitmap handle.
-layout::Size PictureSize(BMP *picture);
+layout::Size PictureSize(BMP* picture);
 
 // The frame marked by control `frameId`, in the page's client coordinates; its width and height
 // count both edges (right - left + 1).
@@ -19,6 +19,6 @@ struct Frame {
 Frame ControlFrame(HWND page, int frameId);
 
 // `picture` fitted into `frame` and centred there.
-RECT FittedRectInFrame(layout::Size picture, const Frame &frame);
+RECT FittedRectInFrame(layout::Size picture, const Frame& frame);
 
 #endif

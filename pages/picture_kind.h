@@ -5,6 +5,6 @@
 #include "picture/file_kind.h"
 
 // The kind of picture in the file at `path`; a file that cannot be opened is none of them.
-vm::picture::FileKind DetectPictureKind(const char *path);
+vm::picture::FileKind DetectPictureKind(const char* path);
 
 #endif

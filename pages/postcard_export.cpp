@@ -8,7 +8,7 @@ namespace {
 
 struct ExportJob {
     ExportPostcardProc exporter;
-    BMP *picture;
+    BMP* picture;
     std::string path;
     int32_t format;
     HWND progressBar;
@@ -16,7 +16,7 @@ struct ExportJob {
 };
 
 DWORD WINAPI RunExport(LPVOID argument) {
-    ExportJob *job = static_cast<ExportJob *>(argument);
+    ExportJob* job = static_cast<ExportJob*>(argument);
     job->done = job->exporter(job->picture, job->path.c_str(), job->format, job->progressBar);
     return 0;
 }
@@ -35,7 +35,7 @@ void WaitPumping(HANDLE thread) {
 }  // namespace
 
 ExportPostcardProc EffectExporter() {
-    const PluginDescriptor *effect = hostContext ? hostContext->plugin : nullptr;
+    const PluginDescriptor* effect = hostContext ? hostContext->plugin : nullptr;
     HMODULE module = nullptr;
     if (!effect || !effect->buildMovie ||
         !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -44,7 +44,10 @@ ExportPostcardProc EffectExporter() {
     return reinterpret_cast<ExportPostcardProc>(GetProcAddress(module, EXPORT_POSTCARD_EXPORT));
 }
 
-bool ExportPostcardAs(HWND page, ExportPostcardProc exporter, BMP *moviePicture, const std::string &path,
+bool ExportPostcardAs(HWND page,
+                      ExportPostcardProc exporter,
+                      BMP* moviePicture,
+                      const std::string& path,
                       int32_t format) {
     ExportJob job = {exporter, moviePicture, path, format, GetDlgItem(page, IDC_PROGRESS), 0};
     // Nothing else happens on the page until the file is written: the wizard takes no input, and
@@ -52,13 +55,15 @@ bool ExportPostcardAs(HWND page, ExportPostcardProc exporter, BMP *moviePicture,
     HWND window = GetAncestor(page, GA_ROOT);
     EnableWindow(window, FALSE);
     const int actions[] = {IDC_VIEW, IDC_SAVE, IDC_SEND};
-    for (int id : actions) EnableWindow(GetDlgItem(page, id), FALSE);
+    for (int id : actions)
+        EnableWindow(GetDlgItem(page, id), FALSE);
     HANDLE thread = CreateThread(nullptr, 0, RunExport, &job, 0, nullptr);
     if (thread) {
         WaitPumping(thread);
         CloseHandle(thread);
     }
-    for (int id : actions) EnableWindow(GetDlgItem(page, id), TRUE);
+    for (int id : actions)
+        EnableWindow(GetDlgItem(page, id), TRUE);
     EnableWindow(window, TRUE);
     return thread && job.done == 1;
 }

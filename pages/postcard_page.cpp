@@ -16,29 +16,34 @@ namespace {
 // Process-wide, but each visit starts afresh: leaving the page ends the build and forgets the copy.
 HANDLE buildThread = nullptr;
 BuildJob buildJob;
-BMP *moviePicture = nullptr;
+BMP* moviePicture = nullptr;
 std::string savedPath;  // where the user saved a copy during this visit, or ""
 
 void ReleaseMoviePicture() {
-    if (moviePicture) FreeBMP(moviePicture);
+    if (moviePicture)
+        FreeBMP(moviePicture);
     moviePicture = nullptr;
 }
 
 // The background fitted into the chosen movie size; a side the fit truncates to nothing keeps one
 // pixel, so a thin strip of a picture still builds.
-BMP *MakeMoviePicture() {
+BMP* MakeMoviePicture() {
     layout::Size box = {hostContext->movieSize[0], hostContext->movieSize[1]};
     layout::Size fitted = layout::FitInBox(PictureSize(hostContext->background), box);
-    if (fitted.width < 1) fitted.width = 1;
-    if (fitted.height < 1) fitted.height = 1;
+    if (fitted.width < 1)
+        fitted.width = 1;
+    if (fitted.height < 1)
+        fitted.height = 1;
     return ResizeBMP(hostContext->background, fitted.width, fitted.height);
 }
 
 void StartBuild(HWND page, HWND progressBar) {
-    if (buildThread) return;  // one build per visit
+    if (buildThread)
+        return;  // one build per visit
     moviePicture = MakeMoviePicture();
     if (!moviePicture) {
-        MessageBoxA(page, "There is not enough memory to build a postcard of this size.", "Error", MB_OK | MB_ICONERROR);
+        MessageBoxA(page, "There is not enough memory to build a postcard of this size.", "Error",
+                    MB_OK | MB_ICONERROR);
         EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
         return;
     }
@@ -60,7 +65,8 @@ void StopBuild() {
     buildJob.cancel = 1;
     if (buildThread) {
         DWORD code;
-        while (GetExitCodeThread(buildThread, &code) && code == STILL_ACTIVE) Sleep(1);
+        while (GetExitCodeThread(buildThread, &code) && code == STILL_ACTIVE)
+            Sleep(1);
         CloseHandle(buildThread);
         buildThread = nullptr;
     }
@@ -71,7 +77,8 @@ void OnBuildDone(HWND page) {
     HANDLE file = CreateFileA(TemporaryMoviePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD size = file == INVALID_HANDLE_VALUE ? INVALID_FILE_SIZE : GetFileSize(file, nullptr);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
     if (size == INVALID_FILE_SIZE) {
         // The build ended without a movie: nothing to view, save or send, but it may be tried again.
         SetDlgItemTextA(page, IDC_BUILD_STATUS, "The postcard could not be written.");
@@ -82,12 +89,14 @@ void OnBuildDone(HWND page) {
     char text[64];
     snprintf(text, sizeof text, "Done! File size: %dK", (int)(size / 1024));
     SetDlgItemTextA(page, IDC_BUILD_STATUS, text);
-    for (int id : {IDC_VIEW, IDC_SAVE, IDC_SEND}) EnableWindow(GetDlgItem(page, id), TRUE);
+    for (int id : {IDC_VIEW, IDC_SAVE, IDC_SEND})
+        EnableWindow(GetDlgItem(page, id), TRUE);
 }
 
 void OnSave(HWND page) {
     std::string path = SavePostcard(page, moviePicture);
-    if (!path.empty()) savedPath = path;
+    if (!path.empty())
+        savedPath = path;
 }
 
 void Leave(HWND page, UINT message) {

@@ -17,9 +17,10 @@ const char kViewPageTemplateStart[] =
     "border=\"0\" width=\"100%%\" height=\"100%%\"    type=\"application/x-shockwave-flash\"    pluginspage=\"";
 const char kViewPageTemplateEnd[] = "\"/>  </object></body></html>";
 
-bool WriteWholeFile(const std::string &path, const std::string &bytes) {
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
     DWORD written = 0;
     BOOL ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
     CloseHandle(file);
@@ -36,7 +37,7 @@ std::string ViewPagePath() {
     return TempDirectory() + "vellumora.html";
 }
 
-std::string ViewPageHtml(const std::string &moviePath) {
+std::string ViewPageHtml(const std::string& moviePath) {
     std::string pattern = std::string(kViewPageTemplateStart) + kPlayerPage + kViewPageTemplateEnd;
     std::vector<char> html(pattern.size() + moviePath.size() + 1);
     int length = snprintf(html.data(), html.size(), pattern.c_str(), moviePath.c_str());

@@ -12,7 +12,7 @@ packages=(
   nasm cmake ninja-build g++ pkg-config
   zlib1g-dev libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs
   googletest libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   imagemagick dpkg-dev
   libsodium-dev nginx autoconf automake libtool
   nsis

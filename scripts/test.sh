@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the presets and runs every test: natively, natively again under the
 # address and undefined-behaviour sanitizers, then under Wine in a virtual display. Ends with one
-# line of counts: "N passed, N failed".
+# line of counts: "N passed, N failed". A C or C++ file that does not follow .clang-format counts as
+# one failed test.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -56,6 +57,8 @@ run_suite() {
   passed=$((passed + total - bad))
   failed=$((failed + bad))
 }
+echo "== format"
+if bash scripts/check-format.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 run_suite native
 run_suite asan
 run_suite win32

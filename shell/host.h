@@ -3,12 +3,13 @@
 #define VELLUMORA_SHELL_HOST_H
 
 #include <windows.h>
+
 #include <mapi.h>
 
 #include "plugin_contract.h"
 
-extern HINSTANCE programInstance;   // velmo's own module
-extern HostContext *hostContext;    // zero-filled at start-up, lives until exit
-extern LPMAPISENDMAIL mapiSendMail; // null when mapi32.dll or MAPISendMail is missing
+extern HINSTANCE programInstance;    // velmo's own module
+extern HostContext* hostContext;     // zero-filled at start-up, lives until exit
+extern LPMAPISENDMAIL mapiSendMail;  // null when mapi32.dll or MAPISendMail is missing
 
 #endif

@@ -12,7 +12,7 @@
 #include "program_paths.h"
 
 HINSTANCE programInstance = nullptr;
-HostContext *hostContext = nullptr;
+HostContext* hostContext = nullptr;
 LPMAPISENDMAIL mapiSendMail = nullptr;
 
 namespace {
@@ -20,11 +20,12 @@ namespace {
 const char kInstanceMutex[] = "ziruzovadid";
 
 // The text of "version" exactly as stored (at most 99 bytes, no trimming), or "0".
-std::string ReadVersionText(const std::string &programDirectory) {
+std::string ReadVersionText(const std::string& programDirectory) {
     char text[100] = {};
     HANDLE file = CreateFileA((programDirectory + "version").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "0";
+    if (file == INVALID_HANDLE_VALUE)
+        return "0";
     DWORD read = 0;
     ReadFile(file, text, sizeof text - 1, &read, nullptr);
     CloseHandle(file);
@@ -38,13 +39,15 @@ void InitControls() {
 
 void LoadMapi() {
     HMODULE mapi = LoadLibraryA("mapi32.dll");
-    if (mapi) mapiSendMail = reinterpret_cast<LPMAPISENDMAIL>(GetProcAddress(mapi, "MAPISendMail"));
+    if (mapi)
+        mapiSendMail = reinterpret_cast<LPMAPISENDMAIL>(GetProcAddress(mapi, "MAPISendMail"));
 }
 
 void RunMessageLoop() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (IsWindow(currentPageWindow) && IsDialogMessageA(currentPageWindow, &message)) continue;
+        if (IsWindow(currentPageWindow) && IsDialogMessageA(currentPageWindow, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
@@ -53,16 +56,19 @@ void RunMessageLoop() {
 // Everything between taking and releasing the single-instance mutex.
 void RunWizard(int showCommand) {
     InitControls();
-    if (!RegisterWindowClasses(programInstance)) return;
+    if (!RegisterWindowClasses(programInstance))
+        return;
     RegisterCoolCaption(programInstance);
     RegisterCoolURL(programInstance);
 
     std::string directory = ProgramDirectory();
     std::string title = "Vellumora v" + ReadVersionText(directory);
-    hostContext = static_cast<HostContext *>(calloc(1, sizeof(HostContext)));
-    if (!hostContext) return;
+    hostContext = static_cast<HostContext*>(calloc(1, sizeof(HostContext)));
+    if (!hostContext)
+        return;
     hostContext->mainWindow = CreateMainWindow(programInstance, title.c_str());
-    if (!hostContext->mainWindow) return;
+    if (!hostContext->mainWindow)
+        return;
 
     std::string pluginsDirectory = directory + "Plugins";
     LoadPlugins(pluginsDirectory.c_str(), hostContext);
@@ -88,7 +94,8 @@ void RunWizard(int showCommand) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     HANDLE mutex = CreateMutexA(nullptr, TRUE, kInstanceMutex);
-    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS)
+        return 0;
     programInstance = instance;
     RunWizard(showCommand);
     ReleaseMutex(mutex);

@@ -38,7 +38,8 @@ void ClosePage(HWND mainWindow) {
     HWND page = currentPageWindow;
     if (IsWindow(page) && GetParent(page) == mainWindow) {
         SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_CANCEL, BN_CLICKED), (LPARAM)GetDlgItem(page, IDC_CANCEL));
-        if (IsWindow(page) && IsWindowVisible(page)) DestroyWindow(mainWindow);
+        if (IsWindow(page) && IsWindowVisible(page))
+            DestroyWindow(mainWindow);
         return;
     }
     DestroyWindow(mainWindow);
@@ -66,7 +67,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-ATOM RegisterClass(HINSTANCE instance, const char *name, WNDPROC procedure, HICON icon, HBRUSH background) {
+ATOM RegisterClass(HINSTANCE instance, const char* name, WNDPROC procedure, HICON icon, HBRUSH background) {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
@@ -86,9 +87,9 @@ bool RegisterWindowClasses(HINSTANCE instance) {
            RegisterClass(instance, kPreviewWindowClass, PreviewWindowProc, nullptr, (HBRUSH)(COLOR_BTNFACE + 1));
 }
 
-HWND CreateMainWindow(HINSTANCE instance, const char *title) {
-    return CreateWindowExA(0, kMainWindowClass, title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                           nullptr, nullptr, instance, nullptr);
+HWND CreateMainWindow(HINSTANCE instance, const char* title) {
+    return CreateWindowExA(0, kMainWindowClass, title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
+                           nullptr, instance, nullptr);
 }
 
 void FitMainWindowToPage(HWND mainWindow, HWND page) {
@@ -101,7 +102,8 @@ void FitMainWindowToPage(HWND mainWindow, HWND page) {
 
 void FocusPage(HWND page) {
     HWND focus = GetFocus();
-    if (focus && (focus == page || IsChild(page, focus))) return;
+    if (focus && (focus == page || IsChild(page, focus)))
+        return;
     HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
     SetFocus(first ? first : page);
 }

@@ -12,7 +12,7 @@ extern const char kPreviewWindowClass[];
 bool RegisterWindowClasses(HINSTANCE instance);
 
 // Creates the main window titled `title` at (0, 0), sized later around the first page.
-HWND CreateMainWindow(HINSTANCE instance, const char *title);
+HWND CreateMainWindow(HINSTANCE instance, const char* title);
 
 // Sizes the main window so its client area holds `page` (the window keeps its position).
 void FitMainWindowToPage(HWND mainWindow, HWND page);

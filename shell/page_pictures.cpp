@@ -18,10 +18,11 @@ bool IsPictureControl(HWND control) {
 }  // namespace
 
 void SharePagePictures(HWND page, HMODULE module, WORD dialogId) {
-    std::vector<HBITMAP> &shared = sharedPictures[{module, dialogId}];
+    std::vector<HBITMAP>& shared = sharedPictures[{module, dialogId}];
     size_t index = 0;
     for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
-        if (!IsPictureControl(control)) continue;
+        if (!IsPictureControl(control))
+            continue;
         HBITMAP loaded = reinterpret_cast<HBITMAP>(SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
         if (index == shared.size()) {
             // The first page of its kind: a copy of what it loaded becomes the shared picture.
@@ -29,10 +30,12 @@ void SharePagePictures(HWND page, HMODULE module, WORD dialogId) {
             shared.push_back(static_cast<HBITMAP>(copy));
         }
         HBITMAP picture = shared[index++];
-        if (!picture) continue;  // nothing to share: the control keeps what it has
+        if (!picture)
+            continue;  // nothing to share: the control keeps what it has
         // The control hands back the bitmap it loaded, which is now ours to free.
         HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(
             SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
-        if (previous && previous != picture) DeleteObject(previous);
+        if (previous && previous != picture)
+            DeleteObject(previous);
     }
 }

@@ -7,10 +7,8 @@
 #include "welcome_update/welcome_page.h"
 
 WizardPage pageTable[kPageRows] = {
-    {nullptr, IDD_WELCOME, WelcomePageProc},
-    {nullptr, IDD_BACKGROUND, BackgroundPageProc},
-    {nullptr, IDD_EFFECT, EffectPageProc},
-    {nullptr, 0, nullptr},
+    {nullptr, IDD_WELCOME, WelcomePageProc},   {nullptr, IDD_BACKGROUND, BackgroundPageProc},
+    {nullptr, IDD_EFFECT, EffectPageProc},     {nullptr, 0, nullptr},
     {nullptr, IDD_POSTCARD, PostcardPageProc},
 };
 int currentPage = kWelcomeRow;
@@ -25,10 +23,11 @@ HWND CreateCurrentPage() {
     if (IsWindow(currentPageWindow) && GetParent(currentPageWindow) == hostContext->mainWindow) {
         DestroyWindow(currentPageWindow);
     }
-    const WizardPage &row = pageTable[currentPage];
+    const WizardPage& row = pageTable[currentPage];
     HINSTANCE instance = row.module ? row.module : programInstance;
-    currentPageWindow = CreateDialogParamA(instance, MAKEINTRESOURCEA(row.dialogId), hostContext->mainWindow,
-                                           row.dialogProc, 0);
-    if (currentPageWindow) SharePagePictures(currentPageWindow, instance, row.dialogId);
+    currentPageWindow =
+        CreateDialogParamA(instance, MAKEINTRESOURCEA(row.dialogId), hostContext->mainWindow, row.dialogProc, 0);
+    if (currentPageWindow)
+        SharePagePictures(currentPageWindow, instance, row.dialogId);
     return currentPageWindow;
 }

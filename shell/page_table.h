@@ -6,7 +6,7 @@
 #include <windows.h>
 
 struct WizardPage {
-    HMODULE module;      // whose resources hold the template; null: velmo's own
+    HMODULE module;  // whose resources hold the template; null: velmo's own
     uint16_t dialogId;
     DLGPROC dialogProc;
 };

@@ -5,7 +5,8 @@ namespace layout {
 Size FitInBox(Size picture, Size box) {
     double ratio = (double)picture.width / (double)picture.height;
     double boxRatio = (double)box.width / (double)box.height;
-    if (boxRatio > ratio) return {(int)(box.height * ratio), box.height};
+    if (boxRatio > ratio)
+        return {(int)(box.height * ratio), box.height};
     return {box.width, (int)(box.width / ratio)};
 }
 

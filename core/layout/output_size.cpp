@@ -21,20 +21,24 @@ FixedSize FixedSizeOf(OutputChoice choice) {
 }
 
 bool IsOffered(OutputChoice choice, Size picture) {
-    if (choice == kActualSize) return true;
+    if (choice == kActualSize)
+        return true;
     FixedSize fixed = kFixedSizes[choice];
     return LongerSide(picture) >= fixed.longSide || ShorterSide(picture) >= fixed.shortSide;
 }
 
 OutputChoice InitialChoice(OutputChoice remembered, Size picture) {
-    if (!IsOffered(k320x240, picture)) return kActualSize;
+    if (!IsOffered(k320x240, picture))
+        return kActualSize;
     return IsOffered(remembered, picture) ? remembered : k320x240;
 }
 
 Size MovieSize(OutputChoice choice, Size picture) {
-    if (choice == kActualSize) return picture;
+    if (choice == kActualSize)
+        return picture;
     FixedSize fixed = kFixedSizes[choice];
-    if (picture.width > picture.height) return {fixed.longSide, fixed.shortSide};
+    if (picture.width > picture.height)
+        return {fixed.longSide, fixed.shortSide};
     return {fixed.shortSide, fixed.longSide};
 }
 

@@ -44,8 +44,8 @@ Decoded DecodePng(const uint8_t* data, size_t size, const Limits& limits, PixelS
         return Failed(Fault::TooLarge);
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     Decoded out;
-    out.fault =
-        Picture::Allocate(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height), out.picture, limits, store);
+    out.fault = Picture::Allocate(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height), out.picture,
+                                  limits, store);
     if (!out)
         return out;
     if (!alpha) {

@@ -33,12 +33,12 @@ constexpr int32_t kFrameDelayMs = 50;
 
 // A new set of `count` flakes for a width x height picture. Each flake draws, in this order: size,
 // x over (width - 1) - 3, y over (height - 1) - 3, drift, fall.
-void InitFlakes(std::vector<Flake> &flakes, int32_t count, int32_t width, int32_t height, Lcg &random);
+void InitFlakes(std::vector<Flake>& flakes, int32_t count, int32_t width, int32_t height, Lcg& random);
 
 // Moves one flake by its drift and fall. A flake whose truncated position leaves the picture
 // starts again on the top line at a random x over the whole width, with a new size, drift and
 // fall (drawn in the order size, x, drift, fall). True when it started again.
-bool StepFlake(Flake &flake, int32_t width, int32_t height, Lcg &random);
+bool StepFlake(Flake& flake, int32_t width, int32_t height, Lcg& random);
 
 // A white disc of `size` whose corner is at (column, row) in memory order (row 0 is the bottom
 // line), so on screen it grows right and up. A pixel is lit when its integer coordinates lie
@@ -48,7 +48,7 @@ void DrawFlake(picture::View picture, int32_t column, int32_t row, float size);
 
 // One preview frame: every flake in turn takes its step and is drawn on `frame`, which holds a
 // fresh copy of the still picture.
-void AdvanceAndDraw(std::vector<Flake> &flakes, picture::View frame, Lcg &random);
+void AdvanceAndDraw(std::vector<Flake>& flakes, picture::View frame, Lcg& random);
 
 }  // namespace vm::snow
 

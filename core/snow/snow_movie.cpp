@@ -9,22 +9,34 @@ namespace {
 constexpr int32_t kTwips = 20;
 constexpr int32_t kPropertyX = 0, kPropertyY = 1;
 
-std::string Name(const char *format, int32_t index) {
+std::string Name(const char* format, int32_t index) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, format, static_cast<int>(index) + 1);
     return buffer;
 }
 
-Action Plain(int32_t code) { return {Action::Kind::Plain, code, 0, {}}; }
-Action PushString(const std::string &text) { return {Action::Kind::PushString, 0, 0, text}; }
-Action PushInteger(int32_t value) { return {Action::Kind::PushInteger, value, 0, {}}; }
-Action PushFloat(float value) { return {Action::Kind::PushFloat, 0, value, {}}; }
-Action If(int32_t skip) { return {Action::Kind::If, skip, 0, {}}; }
-Action Jump(int32_t skip) { return {Action::Kind::Jump, skip, 0, {}}; }
+Action Plain(int32_t code) {
+    return {Action::Kind::Plain, code, 0, {}};
+}
+Action PushString(const std::string& text) {
+    return {Action::Kind::PushString, 0, 0, text};
+}
+Action PushInteger(int32_t value) {
+    return {Action::Kind::PushInteger, value, 0, {}};
+}
+Action PushFloat(float value) {
+    return {Action::Kind::PushFloat, 0, value, {}};
+}
+Action If(int32_t skip) {
+    return {Action::Kind::If, skip, 0, {}};
+}
+Action Jump(int32_t skip) {
+    return {Action::Kind::Jump, skip, 0, {}};
+}
 
 // A one-pixel white disc, 70 % opaque, whose top-left corner is the shape's origin: four quarter
 // curves through the middles of the sides of a `pixels` square, with the corners as controls.
-bool DefineFlakeShape(MovieCalls &out, int32_t id, int32_t pixels) {
+bool DefineFlakeShape(MovieCalls& out, int32_t id, int32_t pixels) {
     const int32_t d = kTwips * pixels, h = d / 2;
     const swf::Rect bounds{0, 0, d - 1, d - 1};
     swf::FillStyle white;
@@ -38,7 +50,7 @@ bool DefineFlakeShape(MovieCalls &out, int32_t id, int32_t pixels) {
     records[0].fill1 = 1;
     const int32_t curves[4][4] = {{h, 0, 0, h}, {0, h, -h, 0}, {-h, 0, 0, -h}, {0, -h, h, 0}};
     for (int k = 0; k < 4; ++k) {
-        swf::ShapeRecord &c = records[1 + k];
+        swf::ShapeRecord& c = records[1 + k];
         c.type = swf::ShapeRecordType::Curved;
         c.x = curves[k][0];
         c.y = curves[k][1];
@@ -51,12 +63,13 @@ bool DefineFlakeShape(MovieCalls &out, int32_t id, int32_t pixels) {
 
 }  // namespace
 
-float FlakeScale(const SnowMovie &movie) {
-    if (movie.previewWidth <= 0) return 1.0f;
+float FlakeScale(const SnowMovie& movie) {
+    if (movie.previewWidth <= 0)
+        return 1.0f;
     return static_cast<float>(static_cast<double>(movie.width) / movie.previewWidth);
 }
 
-LinkButton MakeLinkButton(const SnowMovie &movie) {
+LinkButton MakeLinkButton(const SnowMovie& movie) {
     const double s = movie.height / 400.0;
     LinkButton b;
     b.buttonId = kButtonId;
@@ -75,12 +88,12 @@ LinkButton MakeLinkButton(const SnowMovie &movie) {
     return b;
 }
 
-std::vector<Action> StartProgram(int32_t index, const Flake &flake) {
+std::vector<Action> StartProgram(int32_t index, const Flake& flake) {
     return {PushString(Name("x%d", index)), PushFloat(flake.x), Plain(kSetVariable),
             PushString(Name("y%d", index)), PushFloat(flake.y), Plain(kSetVariable)};
 }
 
-std::vector<Action> FlakeProgram(int32_t index, const Flake &flake, float flakeScale, int32_t width, int32_t height) {
+std::vector<Action> FlakeProgram(int32_t index, const Flake& flake, float flakeScale, int32_t width, int32_t height) {
     const std::string x = Name("x%d", index), y = Name("y%d", index), sprite = Name("snow%d", index);
     // The flake's diameter in the movie is flakeScale * size; it restarts before it crosses an edge.
     const double diameter = static_cast<double>(flakeScale) * flake.size;
@@ -88,37 +101,71 @@ std::vector<Action> FlakeProgram(int32_t index, const Flake &flake, float flakeS
     const float limitY = static_cast<float>(height - diameter);
     return {
         // x += dx, unless the new x is below 0 or at least limitX
-        PushString(x), Plain(kPushDuplicate), Plain(kGetVariable), PushFloat(flake.dx), Plain(kAdd),
-        Plain(kPushDuplicate), PushFloat(0.0f), Plain(kLess), If(18),
-        Plain(kPushDuplicate), PushFloat(limitX), Plain(kLess), Plain(kNot), If(13),
+        PushString(x),
+        Plain(kPushDuplicate),
+        Plain(kGetVariable),
+        PushFloat(flake.dx),
+        Plain(kAdd),
+        Plain(kPushDuplicate),
+        PushFloat(0.0f),
+        Plain(kLess),
+        If(18),
+        Plain(kPushDuplicate),
+        PushFloat(limitX),
+        Plain(kLess),
+        Plain(kNot),
+        If(13),
         Plain(kSetVariable),
         // y += dy, unless the new y is at least limitY
-        PushString(y), Plain(kPushDuplicate), Plain(kGetVariable), PushFloat(flake.dy), Plain(kAdd),
-        Plain(kPushDuplicate), PushFloat(limitY), Plain(kLess), Plain(kNot), If(2),
-        Plain(kSetVariable), Jump(9),
+        PushString(y),
+        Plain(kPushDuplicate),
+        Plain(kGetVariable),
+        PushFloat(flake.dy),
+        Plain(kAdd),
+        Plain(kPushDuplicate),
+        PushFloat(limitY),
+        Plain(kLess),
+        Plain(kNot),
+        If(2),
+        Plain(kSetVariable),
+        Jump(9),
         // Left the picture: drop the name and value the test left behind, restart at the top.
-        Plain(kPop), Plain(kPop),
-        PushString(x), PushFloat(limitX), Plain(kRandomNumber), Plain(kSetVariable),
-        PushString(y), PushInteger(0), Plain(kSetVariable),
+        Plain(kPop),
+        Plain(kPop),
+        PushString(x),
+        PushFloat(limitX),
+        Plain(kRandomNumber),
+        Plain(kSetVariable),
+        PushString(y),
+        PushInteger(0),
+        Plain(kSetVariable),
         // Move the sprite to (x, y).
-        PushString(sprite), PushInteger(kPropertyX), PushString(x), Plain(kGetVariable), Plain(kSetProperty),
-        PushString(sprite), PushInteger(kPropertyY), PushString(y), Plain(kGetVariable), Plain(kSetProperty),
+        PushString(sprite),
+        PushInteger(kPropertyX),
+        PushString(x),
+        Plain(kGetVariable),
+        Plain(kSetProperty),
+        PushString(sprite),
+        PushInteger(kPropertyY),
+        PushString(y),
+        Plain(kGetVariable),
+        Plain(kSetProperty),
     };
 }
 
-bool WriteSnowMovie(MovieCalls &out, const SnowMovie &movie, const std::vector<Flake> &flakes,
-                    const FlakeProgress &progress) {
+bool WriteSnowMovie(MovieCalls& out,
+                    const SnowMovie& movie,
+                    const std::vector<Flake>& flakes,
+                    const FlakeProgress& progress) {
     const int32_t count = static_cast<int32_t>(flakes.size());
     const float flakeScale = FlakeScale(movie);
 
     if (!out.Header(movie.width, movie.height, static_cast<float>(kMovieFrameRate), 3) ||
         !out.SetBackgroundColor(0, 0, 0) || !out.DefineDeviceFont(kFontId, "_serif") ||
-        !out.DefineUrlButton(MakeLinkButton(movie)) ||
-        !out.PlaceObject(kButtonDepth, nullptr, nullptr, kButtonId) ||
+        !out.DefineUrlButton(MakeLinkButton(movie)) || !out.PlaceObject(kButtonDepth, nullptr, nullptr, kButtonId) ||
         !out.DefinePictureBitmap(kPictureBitmapId) ||
         !out.DefineJpegShape(kPictureShapeId, movie.width, movie.height, kPictureBitmapId) ||
-        !out.PlaceObject(kPictureDepth, nullptr, nullptr, kPictureShapeId) ||
-        !DefineFlakeShape(out, kFlakeShapeId, 1))
+        !out.PlaceObject(kPictureDepth, nullptr, nullptr, kPictureShapeId) || !DefineFlakeShape(out, kFlakeShapeId, 1))
         return false;
 
     // Frame 1: one sprite per flake, placed and named, and its start position in x<n>, y<n>.
@@ -128,7 +175,7 @@ bool WriteSnowMovie(MovieCalls &out, const SnowMovie &movie, const std::vector<F
     }
     bool ok = true;
     for (int32_t i = 0; ok && i < count; ++i) {
-        const Flake &f = flakes[i];
+        const Flake& f = flakes[i];
         const Placement place{static_cast<double>(f.size) * flakeScale,
                               static_cast<int32_t>(kTwips * static_cast<double>(f.x)),
                               static_cast<int32_t>(kTwips * static_cast<double>(f.y))};
@@ -138,14 +185,18 @@ bool WriteSnowMovie(MovieCalls &out, const SnowMovie &movie, const std::vector<F
              out.DoAction(StartProgram(i, f));
     }
     out.ReleaseSpriteTimeline();
-    if (!ok || !out.ShowFrame()) return false;
+    if (!ok || !out.ShowFrame())
+        return false;
 
     // Frame 2: the flake programs; this is the long part, so it reports progress.
     for (int32_t i = 0; i < count; ++i) {
-        if (!out.DoAction(FlakeProgram(i, flakes[i], flakeScale, movie.width, movie.height))) return false;
-        if (progress) progress(i);
+        if (!out.DoAction(FlakeProgram(i, flakes[i], flakeScale, movie.width, movie.height)))
+            return false;
+        if (progress)
+            progress(i);
     }
-    if (!out.ShowFrame()) return false;
+    if (!out.ShowFrame())
+        return false;
 
     // Frame 3: back to frame 2 (frames count from 0 here), for ever.
     const std::vector<Action> loop = {{Action::Kind::GotoFrame, 1, 0, {}}, {Action::Kind::Play, 0, 0, {}}};

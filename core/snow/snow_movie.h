@@ -60,25 +60,27 @@ struct LinkButton {
 // The image library's movie calls, as the snow movie uses them. Each returns false when its tag
 // could not be written.
 class MovieCalls {
-public:
+   public:
     virtual ~MovieCalls() = default;
     virtual bool Header(int32_t width, int32_t height, float frameRate, int32_t frameCount) = 0;
     virtual bool SetBackgroundColor(int32_t red, int32_t green, int32_t blue) = 0;
-    virtual bool DefineDeviceFont(int32_t fontId, const char *fontName) = 0;
-    virtual bool DefineUrlButton(const LinkButton &button) = 0;
+    virtual bool DefineDeviceFont(int32_t fontId, const char* fontName) = 0;
+    virtual bool DefineUrlButton(const LinkButton& button) = 0;
     // `matrix` and `name` may be null.
-    virtual bool PlaceObject(int32_t depth, const Placement *matrix, const char *name, int32_t characterId) = 0;
+    virtual bool PlaceObject(int32_t depth, const Placement* matrix, const char* name, int32_t characterId) = 0;
     // The movie's picture as a JPEG bitmap.
     virtual bool DefinePictureBitmap(int32_t bitmapId) = 0;
     virtual bool DefineJpegShape(int32_t shapeId, int32_t width, int32_t height, int32_t bitmapId) = 0;
-    virtual bool DefineShape(int32_t id, const swf::Rect &bounds, const swf::FillStyle &fill,
-                             const std::vector<swf::ShapeRecord> &records) = 0;
+    virtual bool DefineShape(int32_t id,
+                             const swf::Rect& bounds,
+                             const swf::FillStyle& fill,
+                             const std::vector<swf::ShapeRecord>& records) = 0;
     // Every flake sprite shows the same timeline: `characterId` placed at `depth`, then one frame.
     // It is made once, used by each DefineSprite, then released.
     virtual bool PrepareSpriteTimeline(int32_t depth, int32_t characterId) = 0;
     virtual bool DefineSprite(int32_t spriteId, int32_t frameCount) = 0;
     virtual void ReleaseSpriteTimeline() = 0;
-    virtual bool DoAction(const std::vector<Action> &actions) = 0;
+    virtual bool DoAction(const std::vector<Action>& actions) = 0;
     virtual bool ShowFrame() = 0;
     virtual bool End() = 0;
 };
@@ -99,22 +101,24 @@ constexpr int32_t kPictureDepth = 1, kButtonDepth = 1000;
 constexpr int32_t kMovieFrameRate = 1000 / kFrameDelayMs;
 
 // How much larger the movie picture is than the page's preview picture.
-float FlakeScale(const SnowMovie &movie);
+float FlakeScale(const SnowMovie& movie);
 // The link button in the bottom-right corner, scaled with the movie's height.
-LinkButton MakeLinkButton(const SnowMovie &movie);
+LinkButton MakeLinkButton(const SnowMovie& movie);
 // First frame: sets x<n> and y<n> to the flake's start (n = index + 1).
-std::vector<Action> StartProgram(int32_t index, const Flake &flake);
+std::vector<Action> StartProgram(int32_t index, const Flake& flake);
 // Second frame: moves flake `index` one step, restarting it at the top when it leaves the picture,
 // and moves its sprite snow<n> there.
-std::vector<Action> FlakeProgram(int32_t index, const Flake &flake, float flakeScale, int32_t width, int32_t height);
+std::vector<Action> FlakeProgram(int32_t index, const Flake& flake, float flakeScale, int32_t width, int32_t height);
 
 // Called with the flake's index after its second-frame program is written.
 using FlakeProgress = std::function<void(int32_t index)>;
 
 // Writes the whole movie, header to End, for `flakes`. Stops at the first call that fails and
 // returns false; the movie is then incomplete.
-bool WriteSnowMovie(MovieCalls &out, const SnowMovie &movie, const std::vector<Flake> &flakes,
-                    const FlakeProgress &progress);
+bool WriteSnowMovie(MovieCalls& out,
+                    const SnowMovie& movie,
+                    const std::vector<Flake>& flakes,
+                    const FlakeProgress& progress);
 
 }  // namespace vm::snow
 

@@ -37,8 +37,8 @@ class ImageLibraryCalls : public core::MovieCalls {
         const SWFRect rect = {b.rect.xmin, b.rect.ymin, b.rect.xmax, b.rect.ymax};
         return SWFMyDefineURLButton(file_, core::kMovieButtonId, core::kMovieButtonPartIds[0],
                                     core::kMovieButtonPartIds[1], core::kMovieButtonPartIds[2], &rect,
-                                    core::kMovieFontId, b.textHeight, vm::plugin::MovieColour(b.atRest), vm::plugin::MovieColour(b.underPointer),
-                                    b.url.c_str()) != 0;
+                                    core::kMovieFontId, b.textHeight, vm::plugin::MovieColour(b.atRest),
+                                    vm::plugin::MovieColour(b.underPointer), b.url.c_str()) != 0;
     }
     bool PlaceObject(int32_t depth, int32_t characterId) override {
         return SWFPlaceObject2(file_, 0, 1, depth, nullptr, nullptr, characterId) != 0;

@@ -19,13 +19,15 @@ const UINT_PTR kFrameTimer = 1;
 // Everything the preview holds, in the order it must go: the window last, since its end releases
 // the flakes. Safe to run twice.
 void ReleasePreview() {
-    if (state.drawDib) DrawDibClose(state.drawDib);
+    if (state.drawDib)
+        DrawDibClose(state.drawDib);
     state.drawDib = nullptr;
     FreeBMP(state.previewPicture);
     state.previewPicture = nullptr;
     FreeBMP(state.framePicture);
     state.framePicture = nullptr;
-    if (state.previewWindow) DestroyWindow(state.previewWindow);
+    if (state.previewWindow)
+        DestroyWindow(state.previewWindow);
     state.previewWindow = nullptr;
     ReleaseFlakes();
 }
@@ -36,30 +38,35 @@ void CreateSnowPreview(HWND page) {
     state.previewPicture = nullptr;
     state.previewWindow = nullptr;
     state.previewWidth = 0;  // an earlier visit's copy must not scale the next movie's flakes
-    BMP *background = state.host ? state.host->background : nullptr;
-    if (!background) return;
+    BMP* background = state.host ? state.host->background : nullptr;
+    if (!background)
+        return;
     SIZE size = {0, 0};
     GetBitmapDimensionEx(background->bitmap, &size);
-    if (size.cx <= 0 || size.cy <= 0) return;
+    if (size.cx <= 0 || size.cy <= 0)
+        return;
 
     RECT frame = {0, 0, 0, 0};
     GetWindowRect(GetDlgItem(page, IDC_PREVIEW_FRAME), &frame);
-    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT *>(&frame), 2);
+    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&frame), 2);
     const layout::Size area = {static_cast<int>(frame.right - frame.left + 1),
                                static_cast<int>(frame.bottom - frame.top + 1)};
     const layout::Size fitted = layout::FitInBox({static_cast<int>(size.cx), static_cast<int>(size.cy)}, area);
-    const layout::Point at = layout::CentreInFrame(fitted, {static_cast<int>(frame.left), static_cast<int>(frame.top)}, area);
+    const layout::Point at =
+        layout::CentreInFrame(fitted, {static_cast<int>(frame.left), static_cast<int>(frame.top)}, area);
 
     state.previewWindow = CreateWindowExA(WS_EX_STATICEDGE, kPreviewClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.x,
                                           at.y, fitted.width, fitted.height, page, nullptr, state.module, nullptr);
-    if (!state.previewWindow) return;
+    if (!state.previewWindow)
+        return;
     ShowWindow(state.previewWindow, SW_SHOW);
     UpdateWindow(state.previewWindow);
 
     RECT client = {0, 0, 0, 0};
     GetClientRect(state.previewWindow, &client);
     state.previewPicture = ResizeBMP(background, client.right, client.bottom);
-    if (!state.previewPicture) return;
+    if (!state.previewPicture)
+        return;
     state.previewWidth = WidthOf(state.previewPicture);
     InitFlakes(state.previewPicture);
     state.drawDib = DrawDibOpen();
@@ -75,7 +82,8 @@ void OnInitDialog(HWND page) {
 
 // Only a finished trackbar action counts; every drag, step or click ends with TB_ENDTRACK.
 void OnTrackbar(HWND page, HWND control, int code) {
-    if (control != GetDlgItem(page, IDC_QUANTITY) || code != TB_ENDTRACK) return;
+    if (control != GetDlgItem(page, IDC_QUANTITY) || code != TB_ENDTRACK)
+        return;
     state.quantity = static_cast<int32_t>(SendMessageA(control, TBM_GETPOS, 0, 0));
     InitFlakes(state.previewPicture);
 }
@@ -88,16 +96,22 @@ void Leave(HWND page, UINT wizardMessage) {
 
 void OnCommand(HWND page, int id) {
     switch (id) {
-    case IDC_NEXT: Leave(page, WM_WIZARD_NEXT); break;
-    case IDC_BACK: Leave(page, WM_WIZARD_BACK); break;
-    case IDC_CANCEL: Leave(page, WM_WIZARD_CANCEL); break;
+        case IDC_NEXT:
+            Leave(page, WM_WIZARD_NEXT);
+            break;
+        case IDC_BACK:
+            Leave(page, WM_WIZARD_BACK);
+            break;
+        case IDC_CANCEL:
+            Leave(page, WM_WIZARD_CANCEL);
+            break;
     }
 }
 
 void OnPaint(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    BMP *frame = NextPreviewFrame();
+    BMP* frame = NextPreviewFrame();
     if (frame && state.drawDib)
         DrawDibDraw(state.drawDib, dc, 0, 0, -1, -1, frame->header, frame->pixels, 0, 0, WidthOf(frame),
                     HeightOf(frame), 0);
@@ -108,24 +122,38 @@ void OnPaint(HWND window) {
 
 INT_PTR CALLBACK SnowPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: OnInitDialog(page); return TRUE;
-    case WM_HSCROLL: OnTrackbar(page, reinterpret_cast<HWND>(lParam), LOWORD(wParam)); return FALSE;
-    case WM_COMMAND: OnCommand(page, LOWORD(wParam)); return FALSE;
-    // Also when the page goes without a button, say with the main window.
-    case WM_DESTROY: ReleasePreview(); return FALSE;
+        case WM_INITDIALOG:
+            OnInitDialog(page);
+            return TRUE;
+        case WM_HSCROLL:
+            OnTrackbar(page, reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+            return FALSE;
+        case WM_COMMAND:
+            OnCommand(page, LOWORD(wParam));
+            return FALSE;
+        // Also when the page goes without a button, say with the main window.
+        case WM_DESTROY:
+            ReleasePreview();
+            return FALSE;
     }
     return FALSE;
 }
 
 LRESULT CALLBACK SnowPreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: SetTimer(window, kFrameTimer, vm::snow::kFrameDelayMs, nullptr); return 0;
-    case WM_TIMER:
-        InvalidateRect(window, nullptr, FALSE);
-        UpdateWindow(window);
-        return 0;
-    case WM_PAINT: OnPaint(window); return 0;
-    case WM_DESTROY: ReleaseFlakes(); return 0;
+        case WM_CREATE:
+            SetTimer(window, kFrameTimer, vm::snow::kFrameDelayMs, nullptr);
+            return 0;
+        case WM_TIMER:
+            InvalidateRect(window, nullptr, FALSE);
+            UpdateWindow(window);
+            return 0;
+        case WM_PAINT:
+            OnPaint(window);
+            return 0;
+        case WM_DESTROY:
+            ReleaseFlakes();
+            return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

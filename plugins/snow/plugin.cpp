@@ -3,12 +3,13 @@
 #include "snow_ids.h"
 #include "snow_state.h"
 
-extern "C" __declspec(dllexport) PluginDescriptor *__cdecl InitPlugin(HostContext *host, HMODULE module) {
+extern "C" __declspec(dllexport) PluginDescriptor* __cdecl InitPlugin(HostContext* host, HMODULE module) {
     snow::state.host = host;
     snow::state.module = module;
 
-    PluginDescriptor *descriptor = vm::plugin::NewDescriptor("Snowing v1.00", "Snowing");
-    if (!descriptor) return nullptr;
+    PluginDescriptor* descriptor = vm::plugin::NewDescriptor("Snowing v1.00", "Snowing");
+    if (!descriptor)
+        return nullptr;
     descriptor->pageDialogId = IDD_PLUGIN_PAGE;
     descriptor->pageDialogProc = snow::SnowPageProc;
     descriptor->preselect = 0;

@@ -7,34 +7,45 @@ namespace snow {
 
 ModuleState state;
 
-void ReleaseFlakes() { std::vector<vm::snow::Flake>().swap(state.flakes); }
+void ReleaseFlakes() {
+    std::vector<vm::snow::Flake>().swap(state.flakes);
+}
 
-void InitFlakes(const BMP *picture) {
+void InitFlakes(const BMP* picture) {
     ReleaseFlakes();
-    if (!picture) return;
+    if (!picture)
+        return;
     try {
-        vm::snow::InitFlakes(state.flakes, state.quantity, WidthOf(picture), HeightOf(picture),
-                             vm::snow::ThreadLcg());
-    } catch (const std::bad_alloc &) {
+        vm::snow::InitFlakes(state.flakes, state.quantity, WidthOf(picture), HeightOf(picture), vm::snow::ThreadLcg());
+    } catch (const std::bad_alloc&) {
         ReleaseFlakes();
     }
 }
 
-int __cdecl StartPreview(BMP *picture, int32_t *frameCount, int32_t *frameDelay, int32_t *loopPause, HWND, HWND,
+int __cdecl StartPreview(BMP* picture,
+                         int32_t* frameCount,
+                         int32_t* frameDelay,
+                         int32_t* loopPause,
+                         HWND,
+                         HWND,
                          HDRAWDIB) {
     state.previewPicture = picture;
     InitFlakes(picture);
-    if (frameCount) *frameCount = 0;  // snow has no cycle
-    if (frameDelay) *frameDelay = vm::snow::kFrameDelayMs;
-    if (loopPause) *loopPause = 0;
+    if (frameCount)
+        *frameCount = 0;  // snow has no cycle
+    if (frameDelay)
+        *frameDelay = vm::snow::kFrameDelayMs;
+    if (loopPause)
+        *loopPause = 0;
     return 0;
 }
 
-BMP *__cdecl NextPreviewFrame() {
+BMP* __cdecl NextPreviewFrame() {
     FreeBMP(state.framePicture);
     state.framePicture = state.previewPicture ? CloneBMP(state.previewPicture) : nullptr;
-    BMP *frame = state.framePicture;
-    if (!frame) return nullptr;
+    BMP* frame = state.framePicture;
+    if (!frame)
+        return nullptr;
     // Every frame starts from a fresh copy of the still picture, so flakes leave no trails.
     vm::snow::AdvanceAndDraw(state.flakes, vm::plugin::PixelsOf(frame), vm::snow::ThreadLcg());
     return frame;

@@ -13,13 +13,13 @@
 namespace snow {
 
 struct ModuleState {
-    HostContext *host = nullptr;
+    HostContext* host = nullptr;
     HINSTANCE module = nullptr;
     int32_t quantity = vm::snow::kDefaultQuantity;  // kept while the module lives
     std::vector<vm::snow::Flake> flakes;            // empty: no flakes
-    BMP *previewPicture = nullptr;  // the page's own copy, or the picture given to startPreview
-    BMP *framePicture = nullptr;    // the last preview frame, owned here
-    int32_t previewWidth = 0;       // width of the last page visit's copy; 0 when it made none
+    BMP* previewPicture = nullptr;                  // the page's own copy, or the picture given to startPreview
+    BMP* framePicture = nullptr;                    // the last preview frame, owned here
+    int32_t previewWidth = 0;                       // width of the last page visit's copy; 0 when it made none
     HWND previewWindow = nullptr;
     HDRAWDIB drawDib = nullptr;
 };
@@ -31,13 +31,18 @@ using vm::plugin::WidthOf;
 
 // A new set of `quantity` flakes for `picture`, drawn from the calling thread's random sequence;
 // none when there is no picture or no memory.
-void InitFlakes(const BMP *picture);
+void InitFlakes(const BMP* picture);
 void ReleaseFlakes();
 
 // The preview callbacks of the descriptor.
-int __cdecl StartPreview(BMP *picture, int32_t *frameCount, int32_t *frameDelay, int32_t *loopPause,
-                         HWND progressBar, HWND previewWindow, HDRAWDIB drawDib);
-BMP *__cdecl NextPreviewFrame();
+int __cdecl StartPreview(BMP* picture,
+                         int32_t* frameCount,
+                         int32_t* frameDelay,
+                         int32_t* loopPause,
+                         HWND progressBar,
+                         HWND previewWindow,
+                         HDRAWDIB drawDib);
+BMP* __cdecl NextPreviewFrame();
 void __cdecl StopPreview();
 
 // The page and its preview window class.

@@ -17,38 +17,38 @@ namespace {
 const int kSizeButtons[] = {IDC_SIZE_320, IDC_SIZE_400, IDC_SIZE_640, IDC_SIZE_800, IDC_SIZE_1024, IDC_SIZE_ACTUAL};
 
 class BackgroundPageTest : public driver::WizardFixture {
-  protected:
+   protected:
     void SetUp() override {
         dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
         StartAtBackgroundPage();
     }
 
-    std::string Picture(const std::string &name, int width, int height) const {
+    std::string Picture(const std::string& name, int width, int height) const {
         dir_.WriteFile(name, driver::Bmp24(width, height));
         return dir_.path() + name;
     }
     // A JPEG written by the image library from a BMP of that size.
-    std::string Jpeg(const std::string &name, int width, int height) const {
+    std::string Jpeg(const std::string& name, int width, int height) const {
         std::string bmp = Picture(name + ".src", width, height);
-        BMP *picture = LoadBMP(bmp.c_str());
+        BMP* picture = LoadBMP(bmp.c_str());
         EXPECT_TRUE(picture);
         EXPECT_TRUE(SaveJPEG(picture, (dir_.path() + name).c_str()));
         FreeBMP(picture);
         return dir_.path() + name;
     }
 
-    void Choose(const std::string &path) const {
-        wizard_->SetText(IDC_PICTURE_PATH, path);
-    }
+    void Choose(const std::string& path) const { wizard_->SetText(IDC_PICTURE_PATH, path); }
     bool SizeButtonsShown() const {
         for (int id : kSizeButtons) {
-            if (!wizard_->IsVisible(id)) return false;
+            if (!wizard_->IsVisible(id))
+                return false;
         }
         return wizard_->IsVisible(IDC_SIZE_LABEL);
     }
     std::string EnabledPattern() const {
         std::string pattern;
-        for (int id : kSizeButtons) pattern += wizard_->IsEnabled(id) ? (wizard_->IsChecked(id) ? 'X' : '+') : '-';
+        for (int id : kSizeButtons)
+            pattern += wizard_->IsEnabled(id) ? (wizard_->IsChecked(id) ? 'X' : '+') : '-';
         return pattern;
     }
     HWND PictureWindow() const {
@@ -65,7 +65,6 @@ class BackgroundPageTest : public driver::WizardFixture {
         size_t at = report.find("movieSize=");
         return at == std::string::npos ? report : report.substr(at + 10, report.find('\n', at) - at - 10);
     }
-
 };
 
 TEST_F(BackgroundPageTest, StartsWithNothingChosen) {
@@ -81,7 +80,7 @@ TEST_F(BackgroundPageTest, TheContentDecidesTheKindNotTheName) {
     struct Case {
         std::string path, actual;
     } cases[] = {{jpegNamedBmp, "Actual size (640x480)"}, {bmpNamedJpg, "Actual size (400x300)"}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Choose(c.path);
         EXPECT_TRUE(driver::WaitUntil([&] {
             return wizard_->Text(IDC_SIZE_ACTUAL) == c.actual && wizard_->IsEnabled(IDC_NEXT) && SizeButtonsShown() &&
@@ -93,20 +92,21 @@ TEST_F(BackgroundPageTest, TheContentDecidesTheKindNotTheName) {
 TEST_F(BackgroundPageTest, SizeButtonsFollowThePicture) {
     struct Case {
         int width, height;
-        const char *pattern;  // per button, in scan order: X checked, + enabled, - disabled
-        const char *actual;
+        const char* pattern;  // per button, in scan order: X checked, + enabled, - disabled
+        const char* actual;
     } cases[] = {
         {300, 200, "-----X", "Actual size (300x200)"},
         {1000, 100, "++X+-+", "Actual size (1000x100)"},
         {800, 800, "++X+++", "Actual size (800x800)"},
         {320, 100, "X----+", "Actual size (320x100)"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Choose(Picture("size.bmp", c.width, c.height));
         // The label changes first; the buttons follow within the same load.
-        EXPECT_TRUE(driver::WaitUntil(
-            [&] { return wizard_->Text(IDC_SIZE_ACTUAL) == c.actual && EnabledPattern() == c.pattern; }))
-            << c.actual << ": " << EnabledPattern();
+        EXPECT_TRUE(driver::WaitUntil([&] {
+            return wizard_->Text(IDC_SIZE_ACTUAL) == c.actual && EnabledPattern() == c.pattern;
+        })) << c.actual
+            << ": " << EnabledPattern();
         Choose("");
     }
 }
@@ -128,7 +128,7 @@ TEST_F(BackgroundPageTest, PictureWindowIsFittedAndCentredInTheFrame) {
 }
 
 // Colours as the screen shows them in the client area of `window`, top row first, 0x00RRGGBB.
-std::vector<uint32_t> ScreenPixels(HWND window, int &width, int &height) {
+std::vector<uint32_t> ScreenPixels(HWND window, int& width, int& height) {
     RECT client;
     GetClientRect(window, &client);
     width = client.right;
@@ -137,14 +137,14 @@ std::vector<uint32_t> ScreenPixels(HWND window, int &width, int &height) {
     ClientToScreen(window, &origin);
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-    void *bits = nullptr;
+    void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
     GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<uint32_t *>(bits), static_cast<uint32_t *>(bits) + width * height);
+    std::vector<uint32_t> pixels(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + width * height);
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -174,7 +174,8 @@ TEST_F(BackgroundPageTest, ALargePhotoIsShownInItsOwnColours) {
             const int got[3] = {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
             ++samples;
             bool off = false;
-            for (int c = 0; c < 3; ++c) off = off || std::abs(got[c] - want[c]) > 12;
+            for (int c = 0; c < 3; ++c)
+                off = off || std::abs(got[c] - want[c]) > 12;
             if (off && ++wrong == 1) {
                 example = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got[0]) + " " +
                           std::to_string(got[1]) + " " + std::to_string(got[2]);
@@ -195,7 +196,7 @@ TEST_F(BackgroundPageTest, EmptyingThePathFreesThePicture) {
 
 TEST_F(BackgroundPageTest, MissingOrForeignFilesAreSilent) {
     dir_.WriteFile("notes.bmp", "just some text");
-    for (const std::string &path : {dir_.path() + "nowhere.bmp", dir_.path() + "notes.bmp"}) {
+    for (const std::string& path : {dir_.path() + "nowhere.bmp", dir_.path() + "notes.bmp"}) {
         Choose(path);
         Sleep(300);
         EXPECT_FALSE(wizard_->WaitForMessageBox("Error", 0)) << path;
@@ -206,14 +207,14 @@ TEST_F(BackgroundPageTest, MissingOrForeignFilesAreSilent) {
 
 TEST_F(BackgroundPageTest, DamagedPicturesAreReported) {
     struct Case {
-        const char *name;
+        const char* name;
         std::string bytes;
     } cases[] = {
         {"damaged.bmp", "BM" + std::string(60, '\x7f')},
         {"damaged.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(40, '\0')},
         {"huge.bmp", driver::Bmp24(4, 4).replace(18, 8, std::string("\x56\xA9\x00\x00\x01\x81\x00\x00", 8))},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         dir_.WriteFile(c.name, c.bytes);
         Choose(dir_.path() + c.name);
         driver::MessageBoxView box = wizard_->WaitForMessageBox("Error");

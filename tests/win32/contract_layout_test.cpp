@@ -9,15 +9,17 @@
 namespace {
 
 struct Field {
-    const char *name;
+    const char* name;
     size_t offset, expected, size, expectedSize;
 };
 
-#define FIELD(type, member, offset, size) \
-    Field { #type "." #member, offsetof(type, member), offset, sizeof(((type *)nullptr)->member), size }
+#define FIELD(type, member, offset, size)                                                         \
+    Field {                                                                                       \
+#type "." #member, offsetof(type, member), offset, sizeof(((type*)nullptr)->member), size \
+    }
 
 TEST(ContractLayout, RecordSizes) {
-    EXPECT_EQ(sizeof(void *), 4u) << "the contract is i686";
+    EXPECT_EQ(sizeof(void*), 4u) << "the contract is i686";
     EXPECT_EQ(sizeof(HostContext), 20u);
     EXPECT_EQ(sizeof(PluginDescriptor), 36u) << "nine 4-byte slots";
     EXPECT_EQ(sizeof(PluginEntry), 8u);
@@ -51,7 +53,7 @@ TEST(ContractLayout, FieldOffsetsAndSizes) {
         FIELD(BMP, header, 8, 4),
         FIELD(BMP, pixels, 12, 4),
     };
-    for (const Field &f : fields) {
+    for (const Field& f : fields) {
         EXPECT_EQ(f.offset, f.expected) << f.name;
         EXPECT_EQ(f.size, f.expectedSize) << f.name;
     }

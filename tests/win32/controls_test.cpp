@@ -10,11 +10,10 @@ using driver::Wizard;
 namespace {
 
 class LinkTest : public driver::WizardFixture {
-  protected:
+   protected:
     void SetUp() override {
         dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
-        CopyFileA(driver::TestPluginPath("link_target.exe").c_str(), (dir_.path() + "link_target.exe").c_str(),
-                  FALSE);
+        CopyFileA(driver::TestPluginPath("link_target.exe").c_str(), (dir_.path() + "link_target.exe").c_str(), FALSE);
         wizard_.reset(new Wizard(dir_));
         ASSERT_TRUE(wizard_->WaitForPage("Welcome to the Vellumora"));
         link_ = wizard_->Control(IDC_LINK_WEBSITE);
@@ -24,7 +23,8 @@ class LinkTest : public driver::WizardFixture {
     int TimesOpened() const {
         std::string log = dir_.ReadFile("opened.txt");
         int count = 0;
-        for (size_t at = log.find("opened"); at != std::string::npos; at = log.find("opened", at + 1)) ++count;
+        for (size_t at = log.find("opened"); at != std::string::npos; at = log.find("opened", at + 1))
+            ++count;
         return count;
     }
 

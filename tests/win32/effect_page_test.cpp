@@ -17,10 +17,11 @@ struct Call {
 };
 
 class EffectPageTest : public driver::WizardFixture {
-  protected:
+   protected:
     // Starts the wizard with these probe copies and walks to the Effect page with a picture.
-    void Open(const std::vector<std::string> &plugins) {
-        for (const std::string &name : plugins) dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), name + ".dll");
+    void Open(const std::vector<std::string>& plugins) {
+        for (const std::string& name : plugins)
+            dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), name + ".dll");
         StartWithPicture(400, 300);
         NextTo("Video Effect");
     }
@@ -41,14 +42,16 @@ class EffectPageTest : public driver::WizardFixture {
     // The calls without the "next" ones, as "plugin what" words.
     std::string Lifecycle() const {
         std::string out;
-        for (const Call &c : Calls()) {
-            if (c.what != "next") out += c.plugin + " " + c.what + "; ";
+        for (const Call& c : Calls()) {
+            if (c.what != "next")
+                out += c.plugin + " " + c.what + "; ";
         }
         return out;
     }
-    int Frames(const std::string &plugin) const {
+    int Frames(const std::string& plugin) const {
         int count = 0;
-        for (const Call &c : Calls()) count += c.plugin == plugin && c.what == "next";
+        for (const Call& c : Calls())
+            count += c.plugin == plugin && c.what == "next";
         return count;
     }
     void Select(int index) const {
@@ -56,7 +59,6 @@ class EffectPageTest : public driver::WizardFixture {
         SendMessageA(list, CB_SETCURSEL, index, 0);
         PostMessageA(wizard_->Page(), WM_COMMAND, MAKEWPARAM(IDC_EFFECT_LIST, CBN_SELCHANGE), (LPARAM)list);
     }
-
 };
 
 TEST_F(EffectPageTest, SelectionStartsAPreviewThatPlaysOnItsOwnThread) {
@@ -122,8 +124,9 @@ TEST_F(EffectPageTest, ACycleEndsWithTheLoopPause) {
     Open({"a_cycle"});
     ASSERT_TRUE(driver::WaitUntil([&] { return Frames("a_cycle") >= 7; }));
     std::vector<DWORD> times;
-    for (const Call &c : Calls()) {
-        if (c.what == "next") times.push_back(std::stoul(c.detail.substr(c.detail.rfind(' ') + 1)));
+    for (const Call& c : Calls()) {
+        if (c.what == "next")
+            times.push_back(std::stoul(c.detail.substr(c.detail.rfind(' ') + 1)));
     }
     // Frames 3 and 6 end a cycle: the next frame comes at least the 300 ms pause later.
     EXPECT_GE(times[3] - times[2], 290u);

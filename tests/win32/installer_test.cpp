@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -23,8 +24,9 @@ const char kWelcome[] = "Welcome to the Vellumora";
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vellumora";
 
 std::string Windows(std::string path) {
-    for (char &c : path) {
-        if (c == '/') c = '\\';
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
     }
     return "Z:" + path;
 }
@@ -34,35 +36,39 @@ const std::string kStage = Windows(VM_PACKAGE_STAGE) + "\\";
 const std::string kUnpackedZip = Windows(VM_UNPACKED_ZIP) + "\\Vellumora\\";
 
 // Runs a command line and waits for its end; the exit code, or -1 when it did not start or end.
-long RunAndWait(const std::string &commandLine, DWORD timeoutMs = 60000) {
+long RunAndWait(const std::string& commandLine, DWORD timeoutMs = 60000) {
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     STARTUPINFOA startup = {sizeof startup};
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return -1;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return -1;
     CloseHandle(info.hThread);
     DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &code);
+    if (WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0)
+        GetExitCodeProcess(info.hProcess, &code);
     CloseHandle(info.hProcess);
     return (long)code;
 }
 
-bool Exists(const std::string &path) {
+bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string ReadAll(const std::string &path) {
+std::string ReadAll(const std::string& path) {
     std::string bytes;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "(missing)";
+    if (file == INVALID_HANDLE_VALUE)
+        return "(missing)";
     char buffer[65536];
     DWORD count;
-    while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0) bytes.append(buffer, count);
+    while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
+        bytes.append(buffer, count);
     CloseHandle(file);
     return bytes;
 }
 
-void WriteAll(const std::string &path, const std::string &bytes) {
+void WriteAll(const std::string& path, const std::string& bytes) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written;
     WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
@@ -70,13 +76,15 @@ void WriteAll(const std::string &path, const std::string &bytes) {
 }
 
 // Every file under `root`, by its path relative to it, with its bytes.
-void CollectTree(const std::string &root, const std::string &relative, std::map<std::string, std::string> &tree) {
+void CollectTree(const std::string& root, const std::string& relative, std::map<std::string, std::string>& tree) {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((root + relative + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
+    if (search == INVALID_HANDLE_VALUE)
+        return;
     do {
         std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             CollectTree(root, relative + name + "\\", tree);
         } else {
@@ -86,15 +94,16 @@ void CollectTree(const std::string &root, const std::string &relative, std::map<
     FindClose(search);
 }
 
-std::map<std::string, std::string> Tree(const std::string &root) {
+std::map<std::string, std::string> Tree(const std::string& root) {
     std::map<std::string, std::string> tree;
     CollectTree(root, "", tree);
     return tree;
 }
 
-std::vector<std::string> Names(const std::map<std::string, std::string> &tree) {
+std::vector<std::string> Names(const std::map<std::string, std::string>& tree) {
     std::vector<std::string> names;
-    for (const auto &file : tree) names.push_back(file.first);
+    for (const auto& file : tree)
+        names.push_back(file.first);
     return names;
 }
 
@@ -105,14 +114,14 @@ std::string ShellFolder(int csidl) {
 }
 
 // The program a shortcut starts, or "" when it cannot be read.
-std::string ShortcutTarget(const std::string &link) {
+std::string ShortcutTarget(const std::string& link) {
     std::string target;
     CoInitialize(nullptr);
-    IShellLinkA *shellLink = nullptr;
+    IShellLinkA* shellLink = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void **>(&shellLink)))) {
-        IPersistFile *file = nullptr;
-        if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
+                                   reinterpret_cast<void**>(&shellLink)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             std::wstring wide(link.begin(), link.end());
             char path[MAX_PATH] = {};
             if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ)) &&
@@ -128,7 +137,7 @@ std::string ShortcutTarget(const std::string &link) {
 }
 
 // A value of the uninstaller's registration, or "(missing)".
-std::string Registration(const char *name) {
+std::string Registration(const char* name) {
     char value[1024] = {};
     DWORD size = sizeof value;
     if (RegGetValueA(HKEY_CURRENT_USER, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
@@ -139,34 +148,37 @@ std::string Registration(const char *name) {
 
 bool Registered() {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     RegCloseKey(key);
     return true;
 }
 
-std::string VersionText(const std::string &file, const char *field) {
+std::string VersionText(const std::string& file, const char* field) {
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(file.c_str(), &ignored);
-    if (size == 0) return "(none)";
+    if (size == 0)
+        return "(none)";
     std::vector<char> info(size);
-    WORD *translation = nullptr;
+    WORD* translation = nullptr;
     UINT length = 0;
     if (!GetFileVersionInfoA(file.c_str(), 0, size, info.data()) ||
-        !VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translation), &length) ||
+        !VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) ||
         length < 4) {
         return "(none)";
     }
     char query[128];
     wsprintfA(query, "\\StringFileInfo\\%04x%04x\\%s", translation[0], translation[1], field);
-    char *value = nullptr;
-    if (!VerQueryValueA(info.data(), query, reinterpret_cast<void **>(&value), &length) || !length) return "(none)";
+    char* value = nullptr;
+    if (!VerQueryValueA(info.data(), query, reinterpret_cast<void**>(&value), &length) || !length)
+        return "(none)";
     return value;
 }
 
 // The installed program's folder is where its uninstaller was; uninstalling removes it, the
 // shortcuts and the registration. The uninstaller hands over to a copy of itself and returns at
 // once, so the test waits for the folder to go.
-void UninstallAndExpectNothingLeft(const std::string &folder) {
+void UninstallAndExpectNothingLeft(const std::string& folder) {
     ASSERT_EQ(0, RunAndWait("\"" + folder + "uninstall.exe\" /S"));
     EXPECT_TRUE(driver::WaitUntil([&] { return !Exists(folder) && !Registered(); }, 30000))
         << "left: " << ::testing::PrintToString(Names(Tree(folder)));
@@ -174,20 +186,20 @@ void UninstallAndExpectNothingLeft(const std::string &folder) {
     EXPECT_FALSE(Exists(ShellFolder(CSIDL_DESKTOPDIRECTORY) + "Vellumora.lnk"));
 }
 
-std::map<std::string, std::string> StageWithUninstaller(const std::string &installed) {
+std::map<std::string, std::string> StageWithUninstaller(const std::string& installed) {
     std::map<std::string, std::string> expected = Tree(kStage);
     expected["uninstall.exe"] = ReadAll(installed + "uninstall.exe");
     return expected;
 }
 
 class Installer : public ::testing::Test {
-  protected:
+   protected:
     void SetUp() override {
         folder_ = driver::WorkDirectory() + "Installed\\";
         driver::RemoveTree(folder_.substr(0, folder_.size() - 1));
         RegDeleteKeyA(HKEY_CURRENT_USER, kUninstallKey);
     }
-    long Install(const std::string &options = "") {
+    long Install(const std::string& options = "") {
         // /D= must come last and unquoted, whatever the folder's name.
         return RunAndWait("\"" + kInstaller + "\" /S " + options + " /D=" + folder_.substr(0, folder_.size() - 1));
     }
@@ -200,7 +212,7 @@ TEST_F(Installer, SilentInstallLaysOutTheProgramDirectoryStartsTheWizardAndUnins
     std::map<std::string, std::string> installed = Tree(folder_);
     EXPECT_EQ(Names(StageWithUninstaller(folder_)), Names(installed));
     EXPECT_TRUE(installed == StageWithUninstaller(folder_)) << "installed bytes differ from the program directory";
-    for (const char *required :
+    for (const char* required :
          {"velmo.exe", "image.dll", "update.exe", "version", "release", "Plugins\\snow.dll", "Plugins\\ripplane.dll"}) {
         EXPECT_TRUE(installed.count(required)) << required;
     }
@@ -280,15 +292,15 @@ TEST_F(Installer, LeavesARunningWizardAndItsFilesAlone) {
 TEST(Packages, TheInstallerAndEveryShippedBinaryCarryTheProductNameVersionAndIcon) {
     std::string version = ReadAll(kStage + "version");
     std::vector<std::string> files = {kInstaller};
-    for (const auto &file : Tree(kStage)) {
-        const std::string &name = file.first;
-        if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".exe") == 0 ||
-                                name.compare(name.size() - 4, 4, ".dll") == 0)) {
+    for (const auto& file : Tree(kStage)) {
+        const std::string& name = file.first;
+        if (name.size() > 4 &&
+            (name.compare(name.size() - 4, 4, ".exe") == 0 || name.compare(name.size() - 4, 4, ".dll") == 0)) {
             files.push_back(kStage + name);
         }
     }
     EXPECT_GE(files.size(), 6u);  // the installer, velmo, image, update and both effects
-    for (const std::string &file : files) {
+    for (const std::string& file : files) {
         EXPECT_EQ("Vellumora", VersionText(file, "ProductName")) << file;
         EXPECT_EQ(version, VersionText(file, "ProductVersion")) << file;
         EXPECT_GT(ExtractIconExA(file.c_str(), -1, nullptr, nullptr, 0), 0u) << file;

@@ -3,6 +3,7 @@
 #include "wizard_fixture.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 #include <stdio.h>
 
@@ -14,10 +15,10 @@ using driver::Wizard;
 namespace {
 
 class PostcardPageTest : public driver::WizardFixture {
-  protected:
+   protected:
     // Starts the wizard with the probe effect under `plugin` and walks to the Postcard page with a
     // picture of `width` x `height` and the size button `sizeButton`.
-    void WalkToPostcard(const std::string &plugin, int width, int height, int sizeButton) {
+    void WalkToPostcard(const std::string& plugin, int width, int height, int sizeButton) {
         dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"), plugin + ".dll");
         DeleteFileA(driver::TempDirectory().append("vellumora.swf").c_str());
         StartWithPicture(width, height);
@@ -29,9 +30,9 @@ class PostcardPageTest : public driver::WizardFixture {
     }
     void Build() const {
         ASSERT_TRUE(wizard_->Click(IDC_BUILD));
-        ASSERT_TRUE(driver::WaitUntil(
-            [&] { return wizard_->Text(IDC_BUILD_STATUS) == "Done! File size: 1K" && ActionsEnabled(); }))
-            << wizard_->Text(IDC_BUILD_STATUS);
+        ASSERT_TRUE(driver::WaitUntil([&] {
+            return wizard_->Text(IDC_BUILD_STATUS) == "Done! File size: 1K" && ActionsEnabled();
+        })) << wizard_->Text(IDC_BUILD_STATUS);
     }
     bool ActionsEnabled() const {
         return wizard_->IsEnabled(IDC_VIEW) && wizard_->IsEnabled(IDC_SAVE) && wizard_->IsEnabled(IDC_SEND);
@@ -39,14 +40,14 @@ class PostcardPageTest : public driver::WizardFixture {
     bool ActionsDisabled() const {
         return !wizard_->IsEnabled(IDC_VIEW) && !wizard_->IsEnabled(IDC_SAVE) && !wizard_->IsEnabled(IDC_SEND);
     }
-    std::string Report(const std::string &file, const std::string &key) const {
+    std::string Report(const std::string& file, const std::string& key) const {
         std::string text = dir_.ReadFile(file);
         size_t at = text.find(key + "=");
-        if (at == std::string::npos) return "(missing " + key + ")";
+        if (at == std::string::npos)
+            return "(missing " + key + ")";
         at += key.size() + 1;
         return text.substr(at, text.find('\n', at) - at);
     }
-
 };
 
 TEST_F(PostcardPageTest, BuildRunsOnceAndUnlocksTheActions) {
@@ -88,8 +89,9 @@ TEST_F(PostcardPageTest, ViewWritesThePageAroundTheTemporaryMovie) {
         "pluginspage=\"https://ruffle.rs/\"/>  </object></body></html>";
     std::string written;
     ASSERT_TRUE(driver::WaitUntil([&] {
-        FILE *file = fopen(html.c_str(), "rb");
-        if (!file) return false;
+        FILE* file = fopen(html.c_str(), "rb");
+        if (!file)
+            return false;
         char buffer[4096];
         size_t count = fread(buffer, 1, sizeof buffer, file);
         fclose(file);
@@ -175,7 +177,8 @@ TEST_F(PostcardPageTest, SendWithoutAMailProgramSaysSo) {
 TEST_F(PostcardPageTest, LeavingDuringABuildCancelsItAndTheNextVisitStartsAfresh) {
     WalkToPostcard("slowbuild", 400, 300, IDC_SIZE_400);
     ASSERT_TRUE(wizard_->Click(IDC_BUILD));
-    ASSERT_TRUE(driver::WaitUntil([&] { return SendMessageA(wizard_->Control(IDC_PROGRESS), PBM_GETRANGE, FALSE, 0) == 4; }));
+    ASSERT_TRUE(
+        driver::WaitUntil([&] { return SendMessageA(wizard_->Control(IDC_PROGRESS), PBM_GETRANGE, FALSE, 0) == 4; }));
     ASSERT_TRUE(wizard_->Click(IDC_BACK));
     ASSERT_TRUE(wizard_->WaitForPage("Probe slowbuild"));
     EXPECT_EQ(Report("Plugins\\slowbuild.build.txt", "cancel"), "1") << "the page waited for the cancelled build";
@@ -213,7 +216,8 @@ TEST_F(PostcardPageTest, ABuildThatFailsSaysSoAndCanBeTriedAgain) {
 TEST_F(PostcardPageTest, ClosingTheWindowDuringABuildCancelsItAndWaitsForIt) {
     WalkToPostcard("slowbuild", 400, 300, IDC_SIZE_400);
     ASSERT_TRUE(wizard_->Click(IDC_BUILD));
-    ASSERT_TRUE(driver::WaitUntil([&] { return SendMessageA(wizard_->Control(IDC_PROGRESS), PBM_GETRANGE, FALSE, 0) == 4; }));
+    ASSERT_TRUE(
+        driver::WaitUntil([&] { return SendMessageA(wizard_->Control(IDC_PROGRESS), PBM_GETRANGE, FALSE, 0) == 4; }));
     PostMessageA(wizard_->MainWindow(), WM_CLOSE, 0, 0);
     EXPECT_EQ(wizard_->WaitForExit(), 0u);
     EXPECT_EQ(Report("Plugins\\slowbuild.build.txt", "cancel"), "1") << "the build ended before the wizard";

@@ -15,7 +15,7 @@ struct Usage {
 };
 
 BOOL CALLBACK CountWindow(HWND window, LPARAM context) {
-    auto *count = reinterpret_cast<std::pair<DWORD, int> *>(context);
+    auto* count = reinterpret_cast<std::pair<DWORD, int>*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (owner == count->first) {
@@ -31,18 +31,20 @@ Usage UsageOf(DWORD processId) {
     EnumWindows(CountWindow, reinterpret_cast<LPARAM>(&windows));
     usage.windows = windows.second;
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
-    if (!process) return usage;
+    if (!process)
+        return usage;
     usage.gdiObjects = GetGuiResources(process, GR_GDIOBJECTS);
     usage.userObjects = GetGuiResources(process, GR_USEROBJECTS);
     PROCESS_MEMORY_COUNTERS memory = {};
-    if (GetProcessMemoryInfo(process, &memory, sizeof memory)) usage.privateBytes = memory.PagefileUsage;
+    if (GetProcessMemoryInfo(process, &memory, sizeof memory))
+        usage.privateBytes = memory.PagefileUsage;
     CloseHandle(process);
     return usage;
 }
 
 class RoundTripTest : public driver::WizardFixture {
-  protected:
-    void BackTo(const std::string &title) {
+   protected:
+    void BackTo(const std::string& title) {
         ASSERT_TRUE(wizard_->Click(IDC_BACK));
         ASSERT_TRUE(wizard_->WaitForPage(title)) << "on screen: " << wizard_->PageTitle();
     }
@@ -61,9 +63,11 @@ TEST_F(RoundTripTest, TwentyRoundTripsGiveBackWhatTheyTake) {
     dir_.AddPlugin(driver::DistDirectory() + "Plugins\\snow.dll");
     StartWithPicture(4000, 3000);
     NextTo("Video Effect");
-    for (int i = 0; i < 3 && !HasFatalFailure(); ++i) RoundTrip();  // whatever is made once and kept
+    for (int i = 0; i < 3 && !HasFatalFailure(); ++i)
+        RoundTrip();  // whatever is made once and kept
     Usage before = UsageOf(wizard_->processId());
-    for (int i = 0; i < 20 && !HasFatalFailure(); ++i) RoundTrip();
+    for (int i = 0; i < 20 && !HasFatalFailure(); ++i)
+        RoundTrip();
     Usage after = UsageOf(wizard_->processId());
     ASSERT_GT(before.privateBytes, SIZE_T(36) << 20) << "the picture alone takes 36 MB";
     EXPECT_LE(after.gdiObjects, before.gdiObjects);

@@ -15,7 +15,7 @@ namespace {
 
 const char kWelcome[] = "Welcome to the Vellumora";
 
-ProgramDir WithProbe(const char *name) {
+ProgramDir WithProbe(const char* name) {
     ProgramDir dir = ProgramDir::Fresh(name);
     dir.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
     dir.WriteFile("picture.bmp", driver::Bmp24(400, 300));
@@ -23,10 +23,11 @@ ProgramDir WithProbe(const char *name) {
 }
 
 // Next on every page from Welcome up to the page titled `last`, choosing the picture on the way.
-void WalkTo(const Wizard &wizard, const ProgramDir &dir, const std::vector<std::string> &titles) {
-    for (const std::string &title : titles) {
+void WalkTo(const Wizard& wizard, const ProgramDir& dir, const std::vector<std::string>& titles) {
+    for (const std::string& title : titles) {
         ASSERT_TRUE(wizard.WaitForPage(title)) << title << " (on screen: " << wizard.PageTitle() << ")";
-        if (title == "Background Image") ASSERT_TRUE(wizard.ChoosePicture(dir.path() + "picture.bmp"));
+        if (title == "Background Image")
+            ASSERT_TRUE(wizard.ChoosePicture(dir.path() + "picture.bmp"));
         ASSERT_TRUE(wizard.Click(IDC_NEXT)) << title;
     }
 }
@@ -72,17 +73,19 @@ TEST(Startup, MissingPluginsFolderIsReportedToo) {
 
 TEST(Startup, TitleShowsTheVersionTextUntrimmed) {
     struct Case {
-        const char *name;
-        const char *version;  // null: no "version" file
-        const char *title;
+        const char* name;
+        const char* version;  // null: no "version" file
+        const char* title;
     } cases[] = {
         {"version_plain", "2.5", "Vellumora v2.5"},
         {"version_line_break", "2.5\r\n", "Vellumora v2.5\r\n"},
         {"version_missing", nullptr, "Vellumora v0"},
-        {"version_long", "123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789XYZ",
-         "Vellumora v123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"},
+        {"version_long",
+         "123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789XYZ",
+         "Vellumora "
+         "v123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ProgramDir dir = WithProbe(c.name);
         if (c.version) {
             dir.WriteFile("version", c.version);
@@ -300,11 +303,13 @@ TEST(Navigation, EveryPageReachedByNextOrBackHasTheKeyboardFocus) {
     };
     const std::vector<std::string> forward = {kWelcome, "Background Image", "Video Effect", "Probe probe_plugin",
                                               "Postcard"};
-    for (const std::string &title : forward) {
+    for (const std::string& title : forward) {
         ASSERT_TRUE(wizard.WaitForPage(title)) << title;
         EXPECT_TRUE(driver::WaitUntil(focusIsOnPage, 3000)) << title;
-        if (title == "Background Image") ASSERT_TRUE(wizard.ChoosePicture(dir.path() + "picture.bmp"));
-        if (title != "Postcard") ASSERT_TRUE(wizard.Click(IDC_NEXT));
+        if (title == "Background Image")
+            ASSERT_TRUE(wizard.ChoosePicture(dir.path() + "picture.bmp"));
+        if (title != "Postcard")
+            ASSERT_TRUE(wizard.Click(IDC_NEXT));
     }
     for (int i = (int)forward.size() - 2; i >= 1; --i) {
         ASSERT_TRUE(wizard.Click(IDC_BACK));

@@ -112,11 +112,15 @@ class Updater : public ::testing::Test {
    protected:
     void SetUp() override {
         // The updater waits for any wizard to end; one that an earlier test left ending must be gone.
-        ASSERT_TRUE(driver::WaitUntil([] {
-            HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, kWizardMutex);
-            if (mutex) CloseHandle(mutex);
-            return mutex == nullptr;
-        }, 60000)) << "a wizard of an earlier test still runs";
+        ASSERT_TRUE(driver::WaitUntil(
+            [] {
+                HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, kWizardMutex);
+                if (mutex)
+                    CloseHandle(mutex);
+                return mutex == nullptr;
+            },
+            60000))
+            << "a wizard of an earlier test still runs";
         CopyFileA((driver::DistDirectory() + "update.exe").c_str(), (dir_.path() + "update.exe").c_str(), FALSE);
         CopyFileA(driver::TestPluginPath("link_target.exe").c_str(), (dir_.path() + "velmo.exe").c_str(), FALSE);
         dir_.WriteFile("Plugins\\snow.dll", "old snow");

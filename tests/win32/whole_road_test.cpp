@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
 #include <commctrl.h>
 #include <stdio.h>
 
@@ -18,7 +19,7 @@ using driver::Wizard;
 namespace {
 
 // A flat dark-blue picture, so the player check can tell the picture from the flakes.
-std::string FlatBlueJpeg(const ProgramDir &dir) {
+std::string FlatBlueJpeg(const ProgramDir& dir) {
     std::string bmp = driver::Bmp24(640, 480);
     for (size_t i = 54; i + 2 < bmp.size(); i += 3) {
         bmp[i] = char(120);
@@ -26,22 +27,24 @@ std::string FlatBlueJpeg(const ProgramDir &dir) {
         bmp[i + 2] = char(30);
     }
     dir.WriteFile("blue.bmp", bmp);
-    BMP *picture = LoadBMP((dir.path() + "blue.bmp").c_str());
+    BMP* picture = LoadBMP((dir.path() + "blue.bmp").c_str());
     std::string jpeg = dir.path() + "winter.jpg";
     EXPECT_TRUE(picture && SaveJPEG(picture, jpeg.c_str()));
     FreeBMP(picture);
     return jpeg;
 }
 
-long FileSize(const std::string &path) {
+long FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
     return (long)data.nFileSizeLow;
 }
 
-std::string Line(const std::string &text, const std::string &key) {
+std::string Line(const std::string& text, const std::string& key) {
     size_t at = text.find(key + "=");
-    if (at == std::string::npos) return "(missing)";
+    if (at == std::string::npos)
+        return "(missing)";
     at += key.size() + 1;
     return text.substr(at, text.find('\n', at) - at);
 }
@@ -84,7 +87,7 @@ TEST(WholeRoad, ASnowPostcardFromPictureToMail) {
     DeleteFileA(html.c_str());
     ASSERT_TRUE(wizard.Click(IDC_VIEW));
     ASSERT_TRUE(driver::WaitUntil([&] { return FileSize(html) > 0; }));
-    FILE *page = fopen(html.c_str(), "rb");
+    FILE* page = fopen(html.c_str(), "rb");
     ASSERT_TRUE(page);
     char buffer[2048] = {};
     fread(buffer, 1, sizeof buffer - 1, page);

@@ -11,19 +11,16 @@ TEST(FitInBox, KeepsTheAspectRatioAndTruncates) {
     struct Case {
         Size picture, box, expected;
     } cases[] = {
-        {{400, 300}, {320, 240}, {320, 240}},     // same ratio: the width decides
-        {{1000, 100}, {258, 180}, {258, 25}},     // wide picture: the width decides
-        {{100, 1000}, {258, 180}, {18, 180}},     // tall picture: the height decides
-        {{23, 30}, {23, 30}, {23, 29}},           // its own box: 23 / (23/30) truncates to 29
-        {{200, 150}, {320, 240}, {320, 240}},     // enlarging
-        {{640, 480}, {480, 640}, {480, 360}},
-        {{3, 1000}, {1024, 768}, {2, 768}},
-        {{1, 1}, {7, 5}, {5, 5}},
-        {{2, 3}, {100, 100}, {66, 100}},          // 66.67 truncates, never rounds
-        {{3, 2}, {100, 100}, {100, 66}},
-        {{4, 3}, {10, 10}, {10, 7}},              // exactly 7.5
+        {{400, 300}, {320, 240}, {320, 240}},  // same ratio: the width decides
+        {{1000, 100}, {258, 180}, {258, 25}},  // wide picture: the width decides
+        {{100, 1000}, {258, 180}, {18, 180}},  // tall picture: the height decides
+        {{23, 30}, {23, 30}, {23, 29}},        // its own box: 23 / (23/30) truncates to 29
+        {{200, 150}, {320, 240}, {320, 240}},  // enlarging
+        {{640, 480}, {480, 640}, {480, 360}}, {{3, 1000}, {1024, 768}, {2, 768}}, {{1, 1}, {7, 5}, {5, 5}},
+        {{2, 3}, {100, 100}, {66, 100}},                                    // 66.67 truncates, never rounds
+        {{3, 2}, {100, 100}, {100, 66}},      {{4, 3}, {10, 10}, {10, 7}},  // exactly 7.5
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Size fitted = FitInBox(c.picture, c.box);
         EXPECT_EQ(fitted.width, c.expected.width) << c.picture.width << "x" << c.picture.height;
         EXPECT_EQ(fitted.height, c.expected.height) << c.picture.width << "x" << c.picture.height;
@@ -49,7 +46,7 @@ TEST(OutputSize, OfferedSizesFollowTheLongAndShortSides) {
         {{319, 239}, {false, false, false, false, false, true}},
         {{500, 700}, {true, true, true, false, false, true}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         for (int i = 0; i < kOutputChoices; ++i) {
             EXPECT_EQ(IsOffered(OutputChoice(i), c.picture), c.offered[i])
                 << c.picture.width << "x" << c.picture.height << " choice " << i;
@@ -69,13 +66,11 @@ TEST(OutputSize, MovieSizeFollowsThePictureOrientation) {
         OutputChoice choice;
         Size picture, movie;
     } cases[] = {
-        {k640x480, {1024, 768}, {640, 480}},
-        {k640x480, {500, 700}, {480, 640}},
+        {k640x480, {1024, 768}, {640, 480}},   {k640x480, {500, 700}, {480, 640}},
         {k1024x768, {800, 800}, {768, 1024}},  // square counts as not wider than tall
-        {kActualSize, {300, 200}, {300, 200}},
-        {k320x240, {321, 320}, {320, 240}},
+        {kActualSize, {300, 200}, {300, 200}}, {k320x240, {321, 320}, {320, 240}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Size movie = MovieSize(c.choice, c.picture);
         EXPECT_EQ(movie.width, c.movie.width) << c.choice;
         EXPECT_EQ(movie.height, c.movie.height) << c.choice;

@@ -15,7 +15,8 @@ const int32_t kFirstNumbers[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29
 
 TEST(Generator, MatchesTheRuntimeSequenceAndEveryThreadStartsAtOne) {
     Lcg random;
-    for (int32_t expected : kFirstNumbers) EXPECT_EQ(random.Next(), expected);
+    for (int32_t expected : kFirstNumbers)
+        EXPECT_EQ(random.Next(), expected);
     // The state wraps modulo 2^32: -214013 + 2531011 = 2316998, whose bits 16.. are 35.
     Lcg wrapping(0xFFFFFFFFu);
     EXPECT_EQ(wrapping.Next(), 35);
@@ -46,9 +47,10 @@ TEST(InitFlakes, FirstFlakesOfA100By80PictureComeFromTheSequenceInDrawOrder) {
         EXPECT_EQ(flakes[k].dy, expected[k].dy) << k;
     }
     Lcg fiveEach;
-    for (int i = 0; i < 5 * 150; ++i) fiveEach.Next();
+    for (int i = 0; i < 5 * 150; ++i)
+        fiveEach.Next();
     EXPECT_EQ(random.state(), fiveEach.state());
-    for (const Flake &f : flakes) {
+    for (const Flake& f : flakes) {
         EXPECT_TRUE(f.x >= 0 && f.x <= 96 && f.y >= 0 && f.y <= 76);
         EXPECT_TRUE(f.size >= 0.5f && f.size <= 3.0f && f.dx >= -2.0f && f.dx <= 2.0f && f.dy >= 1.0f && f.dy <= 5.0f);
     }
@@ -56,18 +58,15 @@ TEST(InitFlakes, FirstFlakesOfA100By80PictureComeFromTheSequenceInDrawOrder) {
 
 TEST(StepFlake, StaysWhileTheTruncatedPositionIsInsideElseStartsAgainAtTheTop) {
     const struct {
-        const char *what;
+        const char* what;
         float x, y, dx, dy;
         bool restarts;
     } cases[] = {
-        {"x -0.5 truncates to 0", 0.5f, 10, -1.0f, 1.0f, false},
-        {"x -1.0", 0.0f, 10, -1.0f, 1.0f, true},
-        {"x 99.9 on a 100-wide picture", 98.9f, 10, 1.0f, 1.0f, false},
-        {"x 100.0", 99.0f, 10, 1.0f, 1.0f, true},
-        {"y 79.5 on an 80-high picture", 50, 78.5f, 0.0f, 1.0f, false},
-        {"y 80.0", 50, 79.0f, 0.0f, 1.0f, true},
+        {"x -0.5 truncates to 0", 0.5f, 10, -1.0f, 1.0f, false},        {"x -1.0", 0.0f, 10, -1.0f, 1.0f, true},
+        {"x 99.9 on a 100-wide picture", 98.9f, 10, 1.0f, 1.0f, false}, {"x 100.0", 99.0f, 10, 1.0f, 1.0f, true},
+        {"y 79.5 on an 80-high picture", 50, 78.5f, 0.0f, 1.0f, false}, {"y 80.0", 50, 79.0f, 0.0f, 1.0f, true},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Lcg random;
         Flake f{c.x, c.y, 2.0f, c.dx, c.dy};
         EXPECT_EQ(StepFlake(f, 100, 80, random), c.restarts) << c.what;
@@ -97,7 +96,8 @@ struct Picture {
     Picture(int32_t w, int32_t h)
         : width(w), height(h), stride(static_cast<size_t>(picture::RowStride(w))), bytes(stride * h, kPadding) {
         for (int32_t r = 0; r < h; ++r)
-            for (int32_t c = 0; c < 3 * w; ++c) bytes[r * stride + c] = kGrey;
+            for (int32_t c = 0; c < 3 * w; ++c)
+                bytes[r * stride + c] = kGrey;
     }
     picture::View View() { return {bytes.data(), width, height, stride}; }
     // Every pixel that is white, as (column, row) in memory order; fails on any other change.
@@ -105,11 +105,14 @@ struct Picture {
         std::set<std::pair<int, int>> lit;
         for (int32_t r = 0; r < height; ++r) {
             for (int32_t c = 0; c < width; ++c) {
-                const uint8_t *p = &bytes[r * stride + 3 * c];
-                if (p[0] == 255 && p[1] == 255 && p[2] == 255) lit.insert({c, r});
-                else EXPECT_TRUE(p[0] == kGrey && p[1] == kGrey && p[2] == kGrey) << c << "," << r;
+                const uint8_t* p = &bytes[r * stride + 3 * c];
+                if (p[0] == 255 && p[1] == 255 && p[2] == 255)
+                    lit.insert({c, r});
+                else
+                    EXPECT_TRUE(p[0] == kGrey && p[1] == kGrey && p[2] == kGrey) << c << "," << r;
             }
-            for (size_t i = 3 * width; i < stride; ++i) EXPECT_EQ(bytes[r * stride + i], kPadding) << "row " << r;
+            for (size_t i = 3 * width; i < stride; ++i)
+                EXPECT_EQ(bytes[r * stride + i], kPadding) << "row " << r;
         }
         return lit;
     }
@@ -128,11 +131,12 @@ TEST(DrawFlake, LightsThePixelsWhoseIntegerCoordinatesLieInsideTheDisc) {
         {2.1f, {{1, 1}, {1, 2}, {2, 1}}},
         {3.0f, {{1, 1}, {1, 2}, {2, 1}, {2, 2}}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Picture p(11, 9);
         DrawFlake(p.View(), 4, 3, c.size);
         Pixels expected;
-        for (auto [dx, dy] : c.lit) expected.insert({4 + dx, 3 + dy});
+        for (auto [dx, dy] : c.lit)
+            expected.insert({4 + dx, 3 + dy});
         EXPECT_EQ(p.Lit(), expected) << "size " << c.size;
     }
 }

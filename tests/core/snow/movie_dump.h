@@ -12,17 +12,17 @@ namespace snowtest {
 
 // Each frame's tags described, ShowFrame left out; the tags after the last ShowFrame (only End
 // in a finished movie) form the last, empty entry.
-std::vector<std::vector<std::string>> Frames(const swftest::Movie &movie);
+std::vector<std::vector<std::string>> Frames(const swftest::Movie& movie);
 
 // The action names of a described DoAction, operands left out but branch targets kept:
 // "DoAction Push 'x1'; If ->#28" gives "Push If ->#28".
-std::string Skeleton(const std::string &describedDoAction);
+std::string Skeleton(const std::string& describedDoAction);
 
 // The flake program's actions, as Skeleton gives them.
 extern const char kFlakeProgramSkeleton[];
 
-bool StartsWith(const std::string &s, const std::string &prefix);
-bool EndsWith(const std::string &s, const std::string &suffix);
+bool StartsWith(const std::string& s, const std::string& prefix);
+bool EndsWith(const std::string& s, const std::string& suffix);
 
 }  // namespace snowtest
 

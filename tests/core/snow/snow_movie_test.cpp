@@ -29,7 +29,7 @@ struct Written {
     std::vector<int> tagsAtProgress;  // tags in the movie when each progress call came
 };
 
-Written Write(const SnowMovie &movie, const std::vector<Flake> &flakes, int failCall = 0) {
+Written Write(const SnowMovie& movie, const std::vector<Flake>& flakes, int failCall = 0) {
     EncoderCalls out(swftest::MakeJpeg(movie.width, movie.height, 30, 60, 90));
     out.FailCall(failCall);
     Written w;
@@ -37,7 +37,8 @@ Written Write(const SnowMovie &movie, const std::vector<Flake> &flakes, int fail
         w.progress.push_back(i);
         w.tagsAtProgress.push_back(out.tagsWritten());
     });
-    if (!w.ok) return w;
+    if (!w.ok)
+        return w;
     w.movie = swftest::ReadMovie(out.Finished());
     w.frames = snowtest::Frames(w.movie);
     return w;
@@ -61,7 +62,7 @@ TEST(SnowMovie, OneNamedSpritePerFlakeBetweenThePictureAndTheLinkButtonInThreeFr
     ASSERT_EQ(w.frames.size(), 4u) << "three frames, then End";
     EXPECT_TRUE(w.frames[3].empty());
 
-    const std::vector<std::string> &first = w.frames[0];
+    const std::vector<std::string>& first = w.frames[0];
     ASSERT_GE(first.size(), 3u * 150);
     const size_t flakesAt = first.size() - 3 * 150;
     // The scene before the flakes, in order: black, the font, the button's parts, the button on
@@ -88,8 +89,8 @@ TEST(SnowMovie, OneNamedSpritePerFlakeBetweenThePictureAndTheLinkButtonInThreeFr
                           &start = first[flakesAt + 3 * i + 2];
         EXPECT_EQ(sprite, "DefineSprite id=" + std::to_string(100 + i) +
                               " frames=1 {PlaceObject2 depth=100 char=3; ShowFrame; End}");
-        EXPECT_TRUE(StartsWith(place, "PlaceObject2 depth=" + std::to_string(2 + i) +
-                                          " char=" + std::to_string(100 + i) + " [scale "))
+        EXPECT_TRUE(StartsWith(
+            place, "PlaceObject2 depth=" + std::to_string(2 + i) + " char=" + std::to_string(100 + i) + " [scale "))
             << place;
         EXPECT_TRUE(EndsWith(place, "] name='snow" + n1 + "'")) << place;
         EXPECT_EQ(Skeleton(start), "Push Push SetVariable Push Push SetVariable") << start;
@@ -115,7 +116,7 @@ TEST(SnowMovie, FlakeProgramMovesTheFlakeAndRestartsItAtTheTopBeforeItCrossesAnE
     flakes[6] = Flake{12.34f, 56.78f, 2.0f, 1.5f, 3.0f};
     const Written w = Write(SnowMovie{400, 300, 160, kUrl}, flakes);
     ASSERT_TRUE(w.ok);
-    const std::vector<std::string> &first = w.frames[0];
+    const std::vector<std::string>& first = w.frames[0];
     const size_t at = first.size() - 3;
     EXPECT_EQ(first[at], "DefineSprite id=106 frames=1 {PlaceObject2 depth=100 char=3; ShowFrame; End}");
     // 20 * 12.34f = 246.8 and 20 * 56.78f = 1135.6 twips, truncated.
@@ -140,15 +141,16 @@ TEST(SnowMovie, FlakesKeepTheirSizeRelativeToThePicture) {
         {200, 400, 0.5f},
         {400, 0, 1.0f},  // no page preview was ever made: flakes keep their pixel size
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const SnowMovie movie{c.width, 300, c.previewWidth, kUrl};
         EXPECT_EQ(FlakeScale(movie), c.scale) << c.width << "/" << c.previewWidth;
         const std::vector<Flake> flakes = {{10, 10, 3.0f, 0, 1}};
         const Written w = Write(movie, flakes);
         ASSERT_TRUE(w.ok);
         char place[96];
-        std::snprintf(place, sizeof place, "PlaceObject2 depth=2 char=100 [scale %g %g; translate 200 200] name='snow1'",
-                      3.0 * c.scale, 3.0 * c.scale);
+        std::snprintf(place, sizeof place,
+                      "PlaceObject2 depth=2 char=100 [scale %g %g; translate 200 200] name='snow1'", 3.0 * c.scale,
+                      3.0 * c.scale);
         EXPECT_EQ(w.frames[0][w.frames[0].size() - 2], place);
     }
 }
@@ -163,7 +165,7 @@ TEST(SnowMovie, LinkButtonCoversTheBottomRightCornerScaledWithTheHeight) {
         {400, 300, {5375, 5700, 7999, 5999}, 187},  // s = 0.75: 2625 x 300 twips, text 187.5 truncated
         {1024, 768, {13760, 14592, 20479, 15359}, 480},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const LinkButton b = MakeLinkButton(SnowMovie{c.width, c.height, 160, kUrl});
         EXPECT_EQ(b.rect.xmin, c.rect.xmin);
         EXPECT_EQ(b.rect.ymin, c.rect.ymin);
@@ -194,8 +196,9 @@ TEST(SnowMovie, StopsAtTheFirstCallThatFails) {
     const struct {
         int failCall;
         std::vector<int32_t> progress;
-    } cases[] = {{1, {}}, {6, {}}, {firstProgram, {}}, {firstProgram + 2, {0, 1}}, {firstProgram + 4 + 4, {0, 1, 2, 3, 4}}};
-    for (const auto &c : cases) {
+    } cases[] = {
+        {1, {}}, {6, {}}, {firstProgram, {}}, {firstProgram + 2, {0, 1}}, {firstProgram + 4 + 4, {0, 1, 2, 3, 4}}};
+    for (const auto& c : cases) {
         const Written w = Write(SnowMovie{320, 240, 160, kUrl}, MovieFlakes(flakes, 320, 240), c.failCall);
         EXPECT_FALSE(w.ok) << "call " << c.failCall;
         EXPECT_EQ(w.progress, c.progress) << "call " << c.failCall;

@@ -6,12 +6,12 @@ namespace driver {
 
 namespace {
 
-void Put16(std::string &b, uint16_t v) {
+void Put16(std::string& b, uint16_t v) {
     b.push_back(char(v & 0xFF));
     b.push_back(char(v >> 8));
 }
 
-void Put32(std::string &b, uint32_t v) {
+void Put32(std::string& b, uint32_t v) {
     Put16(b, uint16_t(v & 0xFFFF));
     Put16(b, uint16_t(v >> 16));
 }
@@ -29,7 +29,8 @@ std::string Bmp24(int width, int height) {
     Put32(b, height);
     Put16(b, 1);
     Put16(b, 24);
-    for (int i = 0; i < 6; ++i) Put32(b, 0);
+    for (int i = 0; i < 6; ++i)
+        Put32(b, 0);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             b.push_back(char(x * 255 / width));

@@ -13,13 +13,14 @@ const int kPollMs = 20;
 const int kCaptionId = 1034;
 
 std::string Windows(std::string path) {
-    for (char &c : path) {
-        if (c == '/') c = '\\';
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
     }
     return path;
 }
 
-void CopyOrFail(const std::string &from, const std::string &to) {
+void CopyOrFail(const std::string& from, const std::string& to) {
     if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) {
         fprintf(stderr, "driver: cannot copy %s to %s\n", from.c_str(), to.c_str());
     }
@@ -32,7 +33,7 @@ struct FindContext {
 };
 
 BOOL CALLBACK MatchTopLevel(HWND window, LPARAM lParam) {
-    auto *context = reinterpret_cast<FindContext *>(lParam);
+    auto* context = reinterpret_cast<FindContext*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (owner == context->processId && context->match(window)) {
@@ -42,7 +43,7 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM lParam) {
     return TRUE;
 }
 
-HWND FindTopLevel(DWORD processId, const std::function<bool(HWND)> &match) {
+HWND FindTopLevel(DWORD processId, const std::function<bool(HWND)>& match) {
     FindContext context = {processId, match, nullptr};
     EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&context));
     return context.found;
@@ -50,11 +51,13 @@ HWND FindTopLevel(DWORD processId, const std::function<bool(HWND)> &match) {
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs) {
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     DWORD start = GetTickCount();
     for (;;) {
-        if (condition()) return true;
-        if ((int)(GetTickCount() - start) >= timeoutMs) return false;
+        if (condition())
+            return true;
+        if ((int)(GetTickCount() - start) >= timeoutMs)
+            return false;
         Sleep(kPollMs);
     }
 }
@@ -67,18 +70,19 @@ std::string TempDirectory() {
 
 const char kVelmoOverrides[] = "Software\\Wine\\AppDefaults\\velmo.exe\\DllOverrides";
 
-ScopedDllOverride::ScopedDllOverride(const char *dll, const char *how) : dll_(dll) {
+ScopedDllOverride::ScopedDllOverride(const char* dll, const char* how) : dll_(dll) {
     HKEY key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kVelmoOverrides, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)) {
         return;
     }
-    RegSetValueExA(key, dll, 0, REG_SZ, reinterpret_cast<const BYTE *>(how), (DWORD)strlen(how) + 1);
+    RegSetValueExA(key, dll, 0, REG_SZ, reinterpret_cast<const BYTE*>(how), (DWORD)strlen(how) + 1);
     RegCloseKey(key);
 }
 
 ScopedDllOverride::~ScopedDllOverride() {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kVelmoOverrides, 0, KEY_SET_VALUE, &key)) return;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kVelmoOverrides, 0, KEY_SET_VALUE, &key))
+        return;
     RegDeleteValueA(key, dll_.c_str());
     RegCloseKey(key);
 }
@@ -87,7 +91,7 @@ std::string DistDirectory() {
     return Windows(VM_DIST_DIR) + "\\";
 }
 
-std::string TestPluginPath(const char *name) {
+std::string TestPluginPath(const char* name) {
     return Windows(VM_TEST_PLUGIN_DIR) + "\\" + name;
 }
 
@@ -97,13 +101,14 @@ std::string WorkDirectory() {
     return root + "\\";
 }
 
-void RemoveTree(const std::string &path) {
+void RemoveTree(const std::string& path) {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
+            if (name == "." || name == "..")
+                continue;
             std::string child = path + "\\" + name;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(child);
@@ -133,50 +138,53 @@ std::string ClassName(HWND window) {
 
 // ---- ProgramDir ----
 
-ProgramDir ProgramDir::Fresh(const std::string &name) {
+ProgramDir ProgramDir::Fresh(const std::string& name) {
     std::string path = WorkDirectory() + name;
     RemoveTree(path);
     CreateDirectoryA(path.c_str(), nullptr);
     ProgramDir dir(path + "\\");
-    for (const char *file : {"velmo.exe", "image.dll", "version"}) {
+    for (const char* file : {"velmo.exe", "image.dll", "version"}) {
         CopyOrFail(DistDirectory() + file, dir.path() + file);
     }
     dir.MakeDirectory("Plugins");
     return dir;
 }
 
-ProgramDir ProgramDir::Existing(const std::string &path) {
+ProgramDir ProgramDir::Existing(const std::string& path) {
     return ProgramDir(path.empty() || path.back() == '\\' ? path : path + "\\");
 }
 
-void ProgramDir::AddPlugin(const std::string &dllPath, const std::string &asName) const {
+void ProgramDir::AddPlugin(const std::string& dllPath, const std::string& asName) const {
     std::string name = asName.empty() ? dllPath.substr(dllPath.find_last_of('\\') + 1) : asName;
     CopyOrFail(dllPath, PluginsPath() + "\\" + name);
 }
 
-void ProgramDir::WriteFile(const std::string &relative, const std::string &bytes) const {
-    FILE *file = fopen((path_ + relative).c_str(), "wb");
-    if (!file) return;
+void ProgramDir::WriteFile(const std::string& relative, const std::string& bytes) const {
+    FILE* file = fopen((path_ + relative).c_str(), "wb");
+    if (!file)
+        return;
     fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
 }
 
-std::string ProgramDir::ReadFile(const std::string &relative) const {
+std::string ProgramDir::ReadFile(const std::string& relative) const {
     std::string bytes;
-    FILE *file = fopen((path_ + relative).c_str(), "rb");
-    if (!file) return bytes;
+    FILE* file = fopen((path_ + relative).c_str(), "rb");
+    if (!file)
+        return bytes;
     char buffer[4096];
     size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
+    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, count);
     fclose(file);
     return bytes;
 }
 
-bool ProgramDir::Exists(const std::string &relative) const {
+bool ProgramDir::Exists(const std::string& relative) const {
     return GetFileAttributesA((path_ + relative).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void ProgramDir::MakeDirectory(const std::string &relative) const {
+void ProgramDir::MakeDirectory(const std::string& relative) const {
     CreateDirectoryA((path_ + relative).c_str(), nullptr);
 }
 
@@ -189,9 +197,10 @@ void MessageBoxView::Press(int buttonId) const {
 
 // ---- Program ----
 
-Program::Program(const ProgramDir &dir, const std::string &program, const std::string &arguments) {
+Program::Program(const ProgramDir& dir, const std::string& program, const std::string& arguments) {
     std::string commandLine = "\"" + dir.path() + program + "\"";
-    if (!arguments.empty()) commandLine += " " + arguments;
+    if (!arguments.empty())
+        commandLine += " " + arguments;
     std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
     mutableLine.push_back('\0');
     STARTUPINFOA startup = {sizeof startup};
@@ -207,7 +216,8 @@ Program::Program(const ProgramDir &dir, const std::string &program, const std::s
 }
 
 Program::~Program() {
-    if (!process_) return;
+    if (!process_)
+        return;
     if (IsRunning()) {
         TerminateProcess(process_, 1);
         WaitForSingleObject(process_, 10000);
@@ -220,7 +230,8 @@ bool Program::IsRunning() const {
 }
 
 DWORD Program::WaitForExit(int timeoutMs) const {
-    if (!process_) return STILL_ACTIVE;
+    if (!process_)
+        return STILL_ACTIVE;
     WaitForSingleObject(process_, timeoutMs);
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(process_, &code);
@@ -228,7 +239,8 @@ DWORD Program::WaitForExit(int timeoutMs) const {
 }
 
 bool Program::Kill() const {
-    if (!IsRunning() || !TerminateProcess(process_, 1)) return false;
+    if (!IsRunning() || !TerminateProcess(process_, 1))
+        return false;
     WaitForSingleObject(process_, 10000);
     return true;
 }
@@ -248,9 +260,11 @@ HWND Wizard::MainWindow(int timeoutMs) const {
 
 HWND Wizard::Page() const {
     HWND main = MainWindow(0);
-    if (!main) return nullptr;
+    if (!main)
+        return nullptr;
     for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassName(child) == "#32770" && IsWindowVisible(child)) return child;
+        if (ClassName(child) == "#32770" && IsWindowVisible(child))
+            return child;
     }
     return nullptr;
 }
@@ -260,7 +274,7 @@ std::string Wizard::PageTitle() const {
     return page ? WindowText(GetDlgItem(page, kCaptionId)) : std::string();
 }
 
-HWND Wizard::WaitForPage(const std::string &title, int timeoutMs) const {
+HWND Wizard::WaitForPage(const std::string& title, int timeoutMs) const {
     HWND page = nullptr;
     WaitUntil(
         [&] {
@@ -281,9 +295,10 @@ std::string Wizard::Text(int id) const {
     return control ? WindowText(control) : std::string();
 }
 
-void Wizard::SetText(int id, const std::string &text) const {
+void Wizard::SetText(int id, const std::string& text) const {
     HWND control = Control(id);
-    if (!control) return;
+    if (!control)
+        return;
     // Not a plain send: a change can open a modal box, and the driver must stay free to answer it.
     // A send that times out before the wizard took it in is withdrawn (a busy machine), so it is
     // sent again; one that was taken in has set the text, even while its box is still open.
@@ -293,7 +308,8 @@ void Wizard::SetText(int id, const std::string &text) const {
                                 &result)) {
             return;
         }
-        if (WaitUntil([&] { return WindowText(control) == text; }, 2000)) return;
+        if (WaitUntil([&] { return WindowText(control) == text; }, 2000))
+            return;
     }
 }
 
@@ -314,18 +330,19 @@ bool Wizard::IsChecked(int id) const {
 
 bool Wizard::Click(int id) const {
     HWND control = Control(id);
-    if (!control || !IsWindowEnabled(control) || !IsWindowVisible(control)) return false;
+    if (!control || !IsWindowEnabled(control) || !IsWindowVisible(control))
+        return false;
     // Posted, not sent: a click that opens a modal box must not block the driver.
     PostMessageA(control, BM_CLICK, 0, 0);
     return true;
 }
 
-bool Wizard::ChoosePicture(const std::string &path) const {
+bool Wizard::ChoosePicture(const std::string& path) const {
     SetText(1004, path);  // the picture path box
     return WaitUntil([&] { return Text(1004) == path && IsEnabled(1002); });
 }
 
-MessageBoxView Program::WaitForMessageBox(const std::string &caption, int timeoutMs) const {
+MessageBoxView Program::WaitForMessageBox(const std::string& caption, int timeoutMs) const {
     MessageBoxView view;
     WaitUntil(
         [&] {
@@ -346,13 +363,16 @@ MessageBoxView Program::WaitForMessageBox(const std::string &caption, int timeou
 
 namespace driver {
 
-bool Wizard::AnswerFileDialog(const std::string &caption, const std::string &path) const {
+bool Wizard::AnswerFileDialog(const std::string& caption, const std::string& path) const {
     MessageBoxView dialog = WaitForMessageBox(caption);
-    if (!dialog) return false;
+    if (!dialog)
+        return false;
     // The file name box: a combo box (explorer style) or a plain edit box (old style).
     HWND name = GetDlgItem(dialog.window, 1148);
-    if (!name) name = GetDlgItem(dialog.window, 1152);
-    if (!name) return false;
+    if (!name)
+        name = GetDlgItem(dialog.window, 1152);
+    if (!name)
+        return false;
     SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     dialog.Press(IDOK);
     return true;

@@ -13,7 +13,7 @@
 namespace driver {
 
 class WizardFixture : public ::testing::Test {
-  protected:
+   protected:
     void TearDown() override {
         if (wizard_ && wizard_->IsRunning() && wizard_->Page()) {
             wizard_->Click(IDCANCEL);
@@ -37,7 +37,7 @@ class WizardFixture : public ::testing::Test {
     }
 
     // Next on the page on screen, then waits for the page titled `title`.
-    void NextTo(const std::string &title) {
+    void NextTo(const std::string& title) {
         ASSERT_TRUE(wizard_->Click(kNext));
         ASSERT_TRUE(wizard_->WaitForPage(title)) << "on screen: " << wizard_->PageTitle();
     }

@@ -23,12 +23,13 @@ struct BuildRun {
 };
 
 class SnowBuild : public SnowPlugin {
-protected:
-    BuildRun Build(BMP *picture, bool cancel = false) {
+   protected:
+    BuildRun Build(BMP* picture, bool cancel = false) {
         Recorder page, bar;
         BuildJob job = {page.window(), bar.window(), 0, picture};
         HANDLE thread = CreateThread(nullptr, 0, descriptor_->buildMovie, &job, 0, nullptr);
-        if (cancel) job.cancel = 1;  // as the page does when it is left during the build
+        if (cancel)
+            job.cancel = 1;  // as the page does when it is left during the build
         BuildRun run;
         EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }));
         Pump(100);  // whatever was posted last
@@ -49,7 +50,8 @@ protected:
 
     static std::vector<Received> ProgressFor(int flakes) {
         std::vector<Received> expected = {{PBM_SETRANGE, 0, MAKELPARAM(0, flakes - 1)}};
-        for (int i = 0; i < flakes; ++i) expected.push_back({PBM_SETPOS, static_cast<WPARAM>(i), 0});
+        for (int i = 0; i < flakes; ++i)
+            expected.push_back({PBM_SETPOS, static_cast<WPARAM>(i), 0});
         return expected;
     }
 };
@@ -57,7 +59,7 @@ protected:
 const std::vector<Received> kBuildDone = {{WM_BUILD_DONE, 0, 0}};
 
 TEST_F(SnowBuild, WritesACompressedThreeFrameMovieWithOneNamedSpritePerFlakeAndReportsEachFlake) {
-    BMP *picture = MakePicture(400, 300, 90, 60, 30);
+    BMP* picture = MakePicture(400, 300, 90, 60, 30);
     ASSERT_NE(picture, nullptr);
     const BuildRun run = Build(picture);
     EXPECT_EQ(run.exitCode, 0u);
@@ -73,13 +75,15 @@ TEST_F(SnowBuild, WritesACompressedThreeFrameMovieWithOneNamedSpritePerFlakeAndR
 
     const std::vector<std::vector<std::string>> frames = Frames(movie);
     ASSERT_EQ(frames.size(), 4u);
-    const std::vector<std::string> &first = frames[0];
+    const std::vector<std::string>& first = frames[0];
     ASSERT_GT(first.size(), 3u * 150);
     const size_t flakesAt = first.size() - 3 * 150;
     int button = 0, picturePlaced = 0;
     for (size_t i = 0; i < flakesAt; ++i) {
-        if (first[i] == "PlaceObject2 depth=1000 char=10004") ++button;
-        if (first[i] == "PlaceObject2 depth=1 char=2") ++picturePlaced;
+        if (first[i] == "PlaceObject2 depth=1000 char=10004")
+            ++button;
+        if (first[i] == "PlaceObject2 depth=1 char=2")
+            ++picturePlaced;
         if (StartsWith(first[i], "DefineButton2 id=10004 "))
             EXPECT_NE(first[i].find("GetURL 'http://www.vellumora.com'"), std::string::npos) << first[i];
     }
@@ -89,9 +93,9 @@ TEST_F(SnowBuild, WritesACompressedThreeFrameMovieWithOneNamedSpritePerFlakeAndR
         const std::string n1 = std::to_string(i + 1);
         EXPECT_EQ(first[flakesAt + 3 * i], "DefineSprite id=" + std::to_string(100 + i) +
                                                " frames=1 {PlaceObject2 depth=100 char=3; ShowFrame; End}");
-        const std::string &place = first[flakesAt + 3 * i + 1];
-        EXPECT_TRUE(StartsWith(place, "PlaceObject2 depth=" + std::to_string(2 + i) + " char=" +
-                                          std::to_string(100 + i) + " [scale "))
+        const std::string& place = first[flakesAt + 3 * i + 1];
+        EXPECT_TRUE(StartsWith(
+            place, "PlaceObject2 depth=" + std::to_string(2 + i) + " char=" + std::to_string(100 + i) + " [scale "))
             << place;
         EXPECT_TRUE(EndsWith(place, "] name='snow" + n1 + "'")) << place;
         EXPECT_TRUE(StartsWith(first[flakesAt + 3 * i + 2], "DoAction Push 'x" + n1 + "'; Push ")) << i;
@@ -102,7 +106,8 @@ TEST_F(SnowBuild, WritesACompressedThreeFrameMovieWithOneNamedSpritePerFlakeAndR
         EXPECT_EQ(Skeleton(frames[1][i]), kFlakeProgramSkeleton) << i;
         EXPECT_TRUE(StartsWith(frames[1][i], "DoAction Push 'x" + n1 + "'; ")) << i;
         EXPECT_NE(frames[1][i].find("Push 'y" + n1 + "'; PushDuplicate"), std::string::npos) << i;
-        EXPECT_TRUE(EndsWith(frames[1][i], "Push 'snow" + n1 + "'; Push 1; Push 'y" + n1 + "'; GetVariable; SetProperty"))
+        EXPECT_TRUE(
+            EndsWith(frames[1][i], "Push 'snow" + n1 + "'; Push 1; Push 'y" + n1 + "'; GetVariable; SetProperty"))
             << i;
     }
     EXPECT_EQ(frames[2], std::vector<std::string>{"DoAction GotoFrame 1; Play"});
@@ -111,7 +116,7 @@ TEST_F(SnowBuild, WritesACompressedThreeFrameMovieWithOneNamedSpritePerFlakeAndR
     const Bytes jpeg = ReadTemp("vellumora.jpg");
     ASSERT_FALSE(jpeg.empty());
     int bitmaps = 0;
-    for (const swftest::Tag &t : movie.tags)
+    for (const swftest::Tag& t : movie.tags)
         if (t.code == 21) {
             ++bitmaps;
             EXPECT_EQ(Bytes(t.payload.begin() + 2, t.payload.end()), jpeg);
@@ -121,7 +126,7 @@ TEST_F(SnowBuild, WritesACompressedThreeFrameMovieWithOneNamedSpritePerFlakeAndR
 }
 
 TEST_F(SnowBuild, EveryBuildOfOnePictureIsTheSameFileAndACancelledOneIsCompleteButUnannounced) {
-    BMP *picture = MakePicture(320, 240, 200, 120, 40);
+    BMP* picture = MakePicture(320, 240, 200, 120, 40);
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(Build(picture).page, kBuildDone);
     const Bytes first = ReadTemp("vellumora.swf");
@@ -146,15 +151,15 @@ TEST_F(SnowBuild, EveryBuildOfOnePictureIsTheSameFileAndACancelledOneIsCompleteB
 // A movie that cannot be written whole still ends the build for the page, and nothing
 // half-written stays behind for the page to show, save or send.
 TEST_F(SnowBuild, AMovieThatCannotBeWrittenEndsTheBuildWithoutAMovie) {
-    BMP *picture = MakePicture(160, 120, 10, 10, 10);
+    BMP* picture = MakePicture(160, 120, 10, 10, 10);
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(Build(picture).page, kBuildDone) << "an earlier, good movie";
 
     const struct {
-        const char *blocked;  // made a directory, so it cannot be written
+        const char* blocked;  // made a directory, so it cannot be written
         bool movieRemains;
     } cases[] = {{"vellumora.swf", true}, {"vellumora.jpg", false}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         DeleteFileA((temp() + c.blocked).c_str());
         ASSERT_TRUE(CreateDirectoryA((temp() + c.blocked).c_str(), nullptr)) << c.blocked;
         const BuildRun run = Build(picture);
@@ -168,7 +173,7 @@ TEST_F(SnowBuild, AMovieThatCannotBeWrittenEndsTheBuildWithoutAMovie) {
 
 // A 12-megapixel photo at its actual size: wider and taller than one shape edge holds.
 TEST_F(SnowBuild, AFourThousandByThreeThousandPictureBuildsAtItsActualSize) {
-    BMP *picture = MakePicture(4000, 3000, 90, 60, 30);
+    BMP* picture = MakePicture(4000, 3000, 90, 60, 30);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(Build(picture).page, kBuildDone);
     const swftest::Movie movie = ReadBack();
@@ -176,8 +181,9 @@ TEST_F(SnowBuild, AFourThousandByThreeThousandPictureBuildsAtItsActualSize) {
     const std::vector<std::vector<std::string>> frames = Frames(movie);
     ASSERT_FALSE(frames.empty());
     int shapes = 0;
-    for (const std::string &tag : frames[0]) {
-        if (!StartsWith(tag, "DefineShape3 id=2 ")) continue;
+    for (const std::string& tag : frames[0]) {
+        if (!StartsWith(tag, "DefineShape3 id=2 "))
+            continue;
         ++shapes;
         EXPECT_NE(tag.find("| line(40000,0) | line(40000,0) | line(0,60000) |"), std::string::npos) << tag;
     }

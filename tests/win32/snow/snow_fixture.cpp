@@ -10,20 +10,23 @@ namespace {
 
 const char kRecorderClass[] = "vmsnowtestrecorder";
 
-std::string Environment(const char *name) {
+std::string Environment(const char* name) {
     char value[MAX_PATH] = {};
     return GetEnvironmentVariableA(name, value, MAX_PATH) ? value : "";
 }
 
-void RemoveTree(const std::string &dir) {
+void RemoveTree(const std::string& dir) {
     WIN32_FIND_DATAA found;
     HANDLE h = FindFirstFileA((dir + "*").c_str(), &found);
     if (h != INVALID_HANDLE_VALUE) {
         do {
             const std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(dir + name + "\\");
-            else DeleteFileA((dir + name).c_str());
+            if (name == "." || name == "..")
+                continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(dir + name + "\\");
+            else
+                DeleteFileA((dir + name).c_str());
         } while (FindNextFileA(h, &found));
         FindClose(h);
     }
@@ -46,13 +49,16 @@ Recorder::Recorder() {
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-Recorder::~Recorder() { DestroyWindow(window_); }
+Recorder::~Recorder() {
+    DestroyWindow(window_);
+}
 
 LRESULT CALLBACK Recorder::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Recorder *self = reinterpret_cast<Recorder *>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    Recorder* self = reinterpret_cast<Recorder*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (self && message >= WM_USER && message < 0x8000) {
         const Received r = {message, wParam, lParam};
-        if (self->onMessage) self->onMessage(r);
+        if (self->onMessage)
+            self->onMessage(r);
         self->messages_.push_back(r);
         return 0;
     }
@@ -63,7 +69,7 @@ void Pump(int ms) {
     PumpUntil([] { return false; }, ms);
 }
 
-bool PumpUntil(const std::function<bool()> &done, int timeoutMs) {
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
         MSG msg;
@@ -71,13 +77,15 @@ bool PumpUntil(const std::function<bool()> &done, int timeoutMs) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (done()) return true;
-        if (GetTickCount() - start >= static_cast<DWORD>(timeoutMs)) return false;
+        if (done())
+            return true;
+        if (GetTickCount() - start >= static_cast<DWORD>(timeoutMs))
+            return false;
         Sleep(5);
     }
 }
 
-Bytes Capture(HWND window, int &width, int &height) {
+Bytes Capture(HWND window, int& width, int& height) {
     RECT client;
     GetClientRect(window, &client);
     width = client.right, height = client.bottom;
@@ -85,7 +93,7 @@ Bytes Capture(HWND window, int &width, int &height) {
     HDC memory = CreateCompatibleDC(dc);
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void *bits = nullptr;
+    void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, dib);
     BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
@@ -93,7 +101,7 @@ Bytes Capture(HWND window, int &width, int &height) {
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
     Bytes pixels;
     for (int y = 0; y < height; ++y) {
-        const uint8_t *row = static_cast<const uint8_t *>(bits) + y * stride;
+        const uint8_t* row = static_cast<const uint8_t*>(bits) + y * stride;
         pixels.insert(pixels.end(), row, row + 3 * width);
     }
     SelectObject(memory, old);
@@ -103,11 +111,12 @@ Bytes Capture(HWND window, int &width, int &height) {
     return pixels;
 }
 
-BMP *MakePicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red) {
+BMP* MakePicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red) {
     const int stride = (width * 3 + 3) / 4 * 4;
     Bytes file(54 + static_cast<size_t>(stride) * height, 0);
     auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<uint8_t>(v >> (8 * i));
     };
     file[0] = 'B';
     file[1] = 'M';
@@ -120,17 +129,18 @@ BMP *MakePicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red
     file[28] = 24;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uint8_t *p = &file[54 + static_cast<size_t>(y) * stride + 3 * x];
+            uint8_t* p = &file[54 + static_cast<size_t>(y) * stride + 3 * x];
             p[0] = blue, p[1] = green, p[2] = red;
         }
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string path = std::string(temp) + "picture.bmp";
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return nullptr;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return nullptr;
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
-    BMP *picture = LoadBMP(path.c_str());
+    BMP* picture = LoadBMP(path.c_str());
     DeleteFileA(path.c_str());
     return picture;
 }
@@ -155,7 +165,7 @@ void SnowPlugin::SetUp() {
 
     module_ = LoadLibraryA(VM_PLUGIN_DLL);
     ASSERT_NE(module_, nullptr) << VM_PLUGIN_DLL;
-    auto init = reinterpret_cast<InitPluginProc>(reinterpret_cast<void *>(GetProcAddress(module_, "InitPlugin")));
+    auto init = reinterpret_cast<InitPluginProc>(reinterpret_cast<void*>(GetProcAddress(module_, "InitPlugin")));
     ASSERT_NE(init, nullptr) << "InitPlugin is exported under its plain name";
     host_.mainWindow = main_.window();
     descriptor_ = init(&host_, module_);
@@ -171,16 +181,18 @@ void SnowPlugin::TearDown() {
     // The module stays loaded, as in velmo: its window class and descriptor live until the end.
 }
 
-Bytes SnowPlugin::ReadTemp(const std::string &name) const {
+Bytes SnowPlugin::ReadTemp(const std::string& name) const {
     Bytes bytes;
-    FILE *f = std::fopen((temp_ + name).c_str(), "rb");
-    if (!f) return bytes;
-    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    FILE* f = std::fopen((temp_ + name).c_str(), "rb");
+    if (!f)
+        return bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        bytes.push_back(static_cast<uint8_t>(c));
     std::fclose(f);
     return bytes;
 }
 
-bool SnowPlugin::TempExists(const std::string &name) const {
+bool SnowPlugin::TempExists(const std::string& name) const {
     return GetFileAttributesA((temp_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 

@@ -27,25 +27,25 @@ struct Received {
     LPARAM lParam;
 };
 
-inline bool operator==(const Received &a, const Received &b) {
+inline bool operator==(const Received& a, const Received& b) {
     return a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam;
 }
 
-inline void PrintTo(const Received &r, std::ostream *os) {
+inline void PrintTo(const Received& r, std::ostream* os) {
     *os << "{" << r.message << ", " << r.wParam << ", " << r.lParam << "}";
 }
 
 // A hidden top-level window that keeps every application message (WM_USER and above) it gets.
 class Recorder {
-public:
+   public:
     Recorder();
     ~Recorder();
     HWND window() const { return window_; }
-    const std::vector<Received> &messages() const { return messages_; }
+    const std::vector<Received>& messages() const { return messages_; }
     // Called on each recorded message, before it is kept.
-    std::function<void(const Received &)> onMessage;
+    std::function<void(const Received&)> onMessage;
 
-private:
+   private:
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     HWND window_;
     std::vector<Received> messages_;
@@ -53,30 +53,30 @@ private:
 
 // Dispatches this thread's messages for `ms` milliseconds, or until `done` holds.
 void Pump(int ms);
-bool PumpUntil(const std::function<bool()> &done, int timeoutMs = 20000);
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
 // The client area of a window as the screen shows it, rows top-down, 3 bytes a pixel.
-Bytes Capture(HWND window, int &width, int &height);
+Bytes Capture(HWND window, int& width, int& height);
 
 // A width x height picture of one colour, made by image.dll from a BMP file.
-BMP *MakePicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red);
+BMP* MakePicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red);
 
 class SnowPlugin : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override;
     void TearDown() override;
 
     // The temporary directory the plug-in sees (ending in a backslash), private to this test.
-    const std::string &temp() const { return temp_; }
-    Bytes ReadTemp(const std::string &name) const;
-    bool TempExists(const std::string &name) const;
+    const std::string& temp() const { return temp_; }
+    Bytes ReadTemp(const std::string& name) const;
+    bool TempExists(const std::string& name) const;
 
     HMODULE module_ = nullptr;
     HostContext host_ = {};
-    PluginDescriptor *descriptor_ = nullptr;
+    PluginDescriptor* descriptor_ = nullptr;
     Recorder main_;  // the main window: receives the wizard messages
 
-private:
+   private:
     std::string temp_;
     std::string savedTmp_, savedTemp_;
 };

@@ -22,7 +22,7 @@ const int kQuantity = 1013;
 const uint8_t kGrey = 64;
 
 class SnowPage : public SnowPlugin {
-protected:
+   protected:
     HWND Open() {
         HWND page = CreateDialogParamA(module_, MAKEINTRESOURCEA(IDD_PLUGIN_PAGE), main_.window(),
                                        descriptor_->pageDialogProc, 0);
@@ -32,15 +32,14 @@ protected:
         return page;
     }
     static HWND Preview(HWND page) { return FindWindowExA(page, nullptr, "snowpreview", nullptr); }
-    static int Quantity(HWND page) {
-        return static_cast<int>(SendDlgItemMessageA(page, kQuantity, TBM_GETPOS, 0, 0));
-    }
+    static int Quantity(HWND page) { return static_cast<int>(SendDlgItemMessageA(page, kQuantity, TBM_GETPOS, 0, 0)); }
     // Moves the thumb as a drag does, ending the action with TB_ENDTRACK or not.
     static void Slide(HWND page, int position, bool release) {
         HWND trackbar = GetDlgItem(page, kQuantity);
         SendMessageA(trackbar, TBM_SETPOS, TRUE, position);
         SendMessageA(page, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, position), reinterpret_cast<LPARAM>(trackbar));
-        if (release) SendMessageA(page, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(trackbar));
+        if (release)
+            SendMessageA(page, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(trackbar));
     }
     void Leave(HWND page, int button) {
         SendMessageA(GetDlgItem(page, button), BM_CLICK, 0, 0);
@@ -48,7 +47,7 @@ protected:
     }
     // Builds the movie of a `width` x `height` picture and reads its frames back.
     std::vector<std::vector<std::string>> BuildFrames(int width, int height) {
-        BMP *picture = MakePicture(width, height, 1, 2, 3);
+        BMP* picture = MakePicture(width, height, 1, 2, 3);
         Recorder done;
         BuildJob job = {done.window(), nullptr, 0, picture};
         HANDLE thread = CreateThread(nullptr, 0, descriptor_->buildMovie, &job, 0, nullptr);
@@ -59,28 +58,31 @@ protected:
         return Frames(swftest::ReadMovie(ReadTemp("vellumora.swf")));
     }
     // The diameter of flake `i` (of 150) in those frames: the scale it is placed with.
-    static double Diameter(const std::vector<std::vector<std::string>> &frames, int i) {
-        const std::vector<std::string> &first = frames[0];
-        const std::string &place = first[first.size() - 3 * 150 + 3 * i + 1];
+    static double Diameter(const std::vector<std::vector<std::string>>& frames, int i) {
+        const std::vector<std::string>& first = frames[0];
+        const std::string& place = first[first.size() - 3 * 150 + 3 * i + 1];
         return std::atof(place.substr(place.find("[scale ") + 7).c_str());
     }
 };
 
 // Pixels of a frame over the grey test picture: white ones are flakes, anything else is wrong.
-int WhitePixels(const Bytes &pixels) {
+int WhitePixels(const Bytes& pixels) {
     int white = 0;
     for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
-        if (pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255) ++white;
-        else if (pixels[i] != kGrey || pixels[i + 1] != kGrey || pixels[i + 2] != kGrey) return -1;
+        if (pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255)
+            ++white;
+        else if (pixels[i] != kGrey || pixels[i + 1] != kGrey || pixels[i + 2] != kGrey)
+            return -1;
     }
     return white;
 }
 
-Bytes FramePixels(const BMP *frame) {
+Bytes FramePixels(const BMP* frame) {
     const int w = frame->header->biWidth, h = frame->header->biHeight;
     const size_t stride = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
     Bytes pixels;
-    for (int y = 0; y < h; ++y) pixels.insert(pixels.end(), frame->pixels + y * stride, frame->pixels + y * stride + 3 * w);
+    for (int y = 0; y < h; ++y)
+        pixels.insert(pixels.end(), frame->pixels + y * stride, frame->pixels + y * stride + 3 * w);
     return pixels;
 }
 
@@ -127,9 +129,9 @@ TEST_F(SnowPage, OpensWithTheTrackbarAndAPreviewFittedIntoItsFrame) {
     EXPECT_TRUE(GetWindowLongA(preview, GWL_EXSTYLE) & WS_EX_STATICEDGE);
     RECT frame, placed;
     GetWindowRect(GetDlgItem(page, IDC_PREVIEW_FRAME), &frame);
-    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT *>(&frame), 2);
+    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&frame), 2);
     GetWindowRect(preview, &placed);
-    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT *>(&placed), 2);
+    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&placed), 2);
     const layout::Size area = {frame.right - frame.left + 1, frame.bottom - frame.top + 1};
     const layout::Size size = layout::FitInBox({400, 200}, area);
     const layout::Point at = layout::CentreInFrame(size, {frame.left, frame.top}, area);
@@ -170,7 +172,7 @@ TEST_F(SnowPage, QuantityChangesWhenTheThumbIsReleasedAndOutlivesThePage) {
     Leave(page, IDC_NEXT);
 
     // The build uses the kept quantity.
-    BMP *picture = MakePicture(200, 150, 1, 2, 3);
+    BMP* picture = MakePicture(200, 150, 1, 2, 3);
     Recorder bar, done;
     BuildJob job = {done.window(), bar.window(), 0, picture};
     HANDLE thread = CreateThread(nullptr, 0, descriptor_->buildMovie, &job, 0, nullptr);
@@ -199,9 +201,10 @@ TEST_F(SnowPage, MovieFlakesKeepTheirSizeRelativeToThePreview) {
         EXPECT_GE(diameter, 0.5 * scale - 1e-3) << i;
         EXPECT_LE(diameter, 3.0 * scale + 1e-3) << i;
         // Its program restarts it one diameter before the right edge: the 11th action pushes it.
-        const std::string &program = frames[1][i];
+        const std::string& program = frames[1][i];
         size_t at = 0;
-        for (int k = 0; k < 10; ++k) at = program.find("; ", at) + 2;
+        for (int k = 0; k < 10; ++k)
+            at = program.find("; ", at) + 2;
         const double limit = std::atof(program.substr(at + 5).c_str());
         EXPECT_NEAR(limit, 1000 - diameter, 1e-2) << program.substr(at, 20);
     }
@@ -232,13 +235,13 @@ TEST_F(SnowPage, LeavingReleasesThePreviewBeforeTheMainWindowHears) {
         UINT message;
     } cases[] = {{IDC_BACK, WM_WIZARD_BACK}, {IDC_NEXT, WM_WIZARD_NEXT}, {IDC_CANCEL, WM_WIZARD_CANCEL}};
     host_.background = MakePicture(300, 300, kGrey, kGrey, kGrey);
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         HWND page = Open();
         HWND preview = Preview(page);
         ASSERT_NE(preview, nullptr);
         Pump(120);
         bool pageAlive = true, previewAlive = true;
-        main_.onMessage = [&](const Received &) {
+        main_.onMessage = [&](const Received&) {
             pageAlive = IsWindow(page) != 0;
             previewAlive = IsWindow(preview) != 0;
         };
@@ -257,7 +260,7 @@ TEST_F(SnowPage, LeavingReleasesThePreviewBeforeTheMainWindowHears) {
 // The page after the Effect page's preview, with the background gone: no preview, and leaving
 // frees nothing that belongs to the host.
 TEST_F(SnowPage, WithoutABackgroundThePageHasNoPreviewAndStillWorks) {
-    BMP *effectPicture = MakePicture(120, 90, kGrey, kGrey, kGrey);
+    BMP* effectPicture = MakePicture(120, 90, kGrey, kGrey, kGrey);
     int32_t frames, delay, pause;
     descriptor_->startPreview(effectPicture, &frames, &delay, &pause, nullptr, nullptr, nullptr);
     descriptor_->nextPreviewFrame();
@@ -276,7 +279,7 @@ TEST_F(SnowPage, WithoutABackgroundThePageHasNoPreviewAndStillWorks) {
 }
 
 TEST_F(SnowPage, EffectPreviewReportsItsTimingAndDrawsFreshFramesOverAnUntouchedPicture) {
-    BMP *picture = MakePicture(160, 120, kGrey, kGrey, kGrey);
+    BMP* picture = MakePicture(160, 120, kGrey, kGrey, kGrey);
     int32_t frames = -1, delay = -1, pause = -1;
     descriptor_->startPreview(picture, &frames, &delay, &pause, nullptr, nullptr, nullptr);
     EXPECT_EQ(frames, 0);
@@ -287,7 +290,7 @@ TEST_F(SnowPage, EffectPreviewReportsItsTimingAndDrawsFreshFramesOverAnUntouched
     const Bytes still = FramePixels(picture);
     Bytes previous;
     for (int i = 0; i < 5; ++i) {
-        BMP *frame = descriptor_->nextPreviewFrame();
+        BMP* frame = descriptor_->nextPreviewFrame();
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(frame, picture);
         EXPECT_EQ(frame->header->biWidth, 160);
@@ -305,13 +308,14 @@ TEST_F(SnowPage, EffectPreviewReportsItsTimingAndDrawsFreshFramesOverAnUntouched
 // Each preview thread draws from its own random sequence starting at 1, so a preview started and
 // run on a new thread always shows the same frames.
 TEST_F(SnowPage, EveryNewThreadStartsTheSameSnowfall) {
-    BMP *picture = MakePicture(160, 120, kGrey, kGrey, kGrey);
+    BMP* picture = MakePicture(160, 120, kGrey, kGrey, kGrey);
     auto run = [&] {
         Bytes last;
         std::thread([&] {
             int32_t frames, delay, pause;
             descriptor_->startPreview(picture, &frames, &delay, &pause, nullptr, nullptr, nullptr);
-            for (int i = 0; i < 40; ++i) last = FramePixels(descriptor_->nextPreviewFrame());
+            for (int i = 0; i < 40; ++i)
+                last = FramePixels(descriptor_->nextPreviewFrame());
             descriptor_->stopPreview();
         }).join();
         return last;

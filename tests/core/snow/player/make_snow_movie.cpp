@@ -8,7 +8,7 @@
 #include "swf/compress.h"
 #include "test_jpeg.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: snow_player_movie <movie.swf>\n");
         return 2;
