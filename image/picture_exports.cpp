@@ -8,8 +8,8 @@
 #include "picture/jpeg_codec.h"
 #include "picture/png_webp.h"
 #include "picture/resize.h"
-#include "picture_files.h"
 #include "picture_record.h"
+#include "win32/whole_file.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ using Decoder = picture::Decoded (*)(const uint8_t*, size_t, const picture::Limi
 
 BMP* Load(const char* path, Decoder decode) {
     std::vector<uint8_t> file;
-    if (!image::ReadPictureFile(path, MaxFileBytes(), file))
+    // Others may keep the picture open for writing, as an editor that has it open does.
+    if (!path || !win32::ReadWholeFile(path, MaxFileBytes(), file, FILE_SHARE_READ | FILE_SHARE_WRITE))
         return nullptr;
     image::RecordStore store;  // the decoder writes the picture straight into the record's bitmap
     picture::Decoded decoded = decode(file.data(), file.size(), picture::Limits{}, store);
@@ -104,7 +105,7 @@ IMAGE_API int32_t __cdecl SaveJPEG(BMP* bmp, const char* path) {
             std::vector<uint8_t> jpeg;
             if (!image::PixelsOf(bmp, pixels) || picture::EncodeJpeg(pixels, jpeg) != picture::Fault::None)
                 return 0;
-            return image::ReplacePictureFile(path, jpeg) ? 1 : 0;
+            return path && *path && win32::WriteWholeFile(path, jpeg.data(), jpeg.size()) ? 1 : 0;
         },
         0);
 }

@@ -6,12 +6,12 @@
 
 #include "draw_picture.h"
 #include "layout/output_size.h"
-#include "page_geometry.h"
 #include "pages.h"
 #include "picture_kind.h"
 #include "shell/host.h"
 #include "shell/main_window.h"
 #include "velmo_ids.h"
+#include "win32/page_geometry.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void OfferSizes(HWND page, layout::Size picture) {
 }
 
 void CreatePictureWindow(HWND page, layout::Size picture) {
-    RECT at = FittedRectInFrame(picture, ControlFrame(page, IDC_PREVIEW_FRAME));
+    RECT at = vm::win32::FittedRectInFrame(picture, vm::win32::ControlFrame(page, IDC_PREVIEW_FRAME));
     pictureWindow =
         CreateWindowExA(WS_EX_STATICEDGE, kPictureWindowClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.left, at.top,
                         at.right - at.left, at.bottom - at.top, page, nullptr, programInstance, nullptr);
@@ -100,7 +100,7 @@ void LoadPicture(HWND page) {
     } else if (!(hostContext->background = LoadPictureOfKind(kind, pictureFileName))) {
         MessageBoxA(page, "Unknown image format", "Error", MB_OK);
     } else {
-        layout::Size size = PictureSize(hostContext->background);
+        layout::Size size = vm::win32::PictureSize(hostContext->background);
         OfferSizes(page, size);
         CreatePictureWindow(page, size);
         ShowSizeButtons(page, true);
@@ -142,7 +142,7 @@ void ApplySizeChoice(HWND page) {
         if (IsDlgButtonChecked(page, kSizeButtons[choice]) != BST_CHECKED)
             continue;
         rememberedChoice = layout::OutputChoice(choice);
-        layout::Size movie = layout::MovieSize(rememberedChoice, PictureSize(hostContext->background));
+        layout::Size movie = layout::MovieSize(rememberedChoice, vm::win32::PictureSize(hostContext->background));
         hostContext->movieSize[0] = movie.width;
         hostContext->movieSize[1] = movie.height;
         return;

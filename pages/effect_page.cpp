@@ -3,13 +3,13 @@
 
 #include "draw_picture.h"
 #include "effect_preview.h"
-#include "page_geometry.h"
 #include "pages.h"
 #include "shell/host.h"
 #include "shell/main_window.h"
 #include "shell/page_table.h"
 #include "shell/plugin_loader.h"
 #include "velmo_ids.h"
+#include "win32/page_geometry.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ void ApplySelection(HWND page) {
 void CreatePreview(HWND page) {
     if (!hostContext->background)
         return;
-    RECT at = FittedRectInFrame(PictureSize(hostContext->background), ControlFrame(page, IDC_PREVIEW_FRAME));
+    RECT at = vm::win32::FittedRectInFrame(vm::win32::PictureSize(hostContext->background),
+                                           vm::win32::ControlFrame(page, IDC_PREVIEW_FRAME));
     previewWindow =
         CreateWindowExA(WS_EX_STATICEDGE, kPreviewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.left, at.top,
                         at.right - at.left, at.bottom - at.top, page, nullptr, programInstance, nullptr);

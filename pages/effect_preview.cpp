@@ -3,10 +3,11 @@
 #include <commctrl.h>
 
 #include "draw_picture.h"
+#include "win32/thread.h"
 
 namespace {
 
-HANDLE previewThread = nullptr;  // at most one preview runs at a time
+vm::win32::WorkerThread previewThread;  // at most one preview runs at a time
 
 // Waits `ms` (the plug-in's figure: a negative one counts as 0) in short steps, so that a stop
 // never waits out a long delay.
@@ -77,17 +78,12 @@ void StartEffectPreview(PreviewJob* job, PluginDescriptor* descriptor, BMP* pict
                              job->previewWindow, job->drawDib);
     Sleep(30);
     HideProgress(page, progressBar, preview);
-    previewThread = CreateThread(nullptr, 0, PreviewThread, job, 0, nullptr);
+    previewThread.Start(PreviewThread, job);
 }
 
 void StopEffectPreview(PreviewJob* job, PluginDescriptor* descriptor) {
-    job->stop = 1;
-    if (!previewThread)
-        return;
-    DWORD code;
-    while (GetExitCodeThread(previewThread, &code) && code == STILL_ACTIVE)
-        Sleep(1);
-    CloseHandle(previewThread);
-    previewThread = nullptr;
-    descriptor->stopPreview();
+    const bool running = previewThread.running();
+    previewThread.Stop(job->stop);
+    if (running)
+        descriptor->stopPreview();
 }

@@ -3,6 +3,7 @@
 #include "postcard_actions.h"
 #include "shell/host.h"
 #include "velmo_ids.h"
+#include "win32/thread.h"
 
 namespace {
 
@@ -19,17 +20,6 @@ DWORD WINAPI RunExport(LPVOID argument) {
     ExportJob* job = static_cast<ExportJob*>(argument);
     job->done = job->exporter(job->picture, job->path.c_str(), job->format, job->progressBar);
     return 0;
-}
-
-// Waits for the thread, handling the window messages that arrive meanwhile.
-void WaitPumping(HANDLE thread) {
-    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
 }
 
 }  // namespace
@@ -57,13 +47,14 @@ bool ExportPostcardAs(HWND page,
     const int actions[] = {IDC_VIEW, IDC_SAVE, IDC_SEND};
     for (int id : actions)
         EnableWindow(GetDlgItem(page, id), FALSE);
-    HANDLE thread = CreateThread(nullptr, 0, RunExport, &job, 0, nullptr);
-    if (thread) {
-        WaitPumping(thread);
-        CloseHandle(thread);
+    vm::win32::WorkerThread thread;
+    const bool started = thread.Start(RunExport, &job);
+    if (started) {
+        vm::win32::WaitPumping(thread.handle());
+        thread.Join();
     }
     for (int id : actions)
         EnableWindow(GetDlgItem(page, id), TRUE);
     EnableWindow(window, TRUE);
-    return thread && job.done == 1;
+    return started && job.done == 1;
 }

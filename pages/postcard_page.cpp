@@ -5,16 +5,18 @@
 
 #include <string>
 
-#include "page_geometry.h"
 #include "pages.h"
 #include "postcard_actions.h"
 #include "shell/host.h"
 #include "velmo_ids.h"
+#include "win32/handle.h"
+#include "win32/page_geometry.h"
+#include "win32/thread.h"
 
 namespace {
 
 // Process-wide, but each visit starts afresh: leaving the page ends the build and forgets the copy.
-HANDLE buildThread = nullptr;
+vm::win32::WorkerThread buildThread;
 BuildJob buildJob;
 BMP* moviePicture = nullptr;
 std::string savedPath;  // where the user saved a copy during this visit, or ""
@@ -29,7 +31,7 @@ void ReleaseMoviePicture() {
 // pixel, so a thin strip of a picture still builds.
 BMP* MakeMoviePicture() {
     layout::Size box = {hostContext->movieSize[0], hostContext->movieSize[1]};
-    layout::Size fitted = layout::FitInBox(PictureSize(hostContext->background), box);
+    layout::Size fitted = layout::FitInBox(vm::win32::PictureSize(hostContext->background), box);
     if (fitted.width < 1)
         fitted.width = 1;
     if (fitted.height < 1)
@@ -38,7 +40,7 @@ BMP* MakeMoviePicture() {
 }
 
 void StartBuild(HWND page, HWND progressBar) {
-    if (buildThread)
+    if (buildThread.running())
         return;  // one build per visit
     moviePicture = MakeMoviePicture();
     if (!moviePicture) {
@@ -53,8 +55,7 @@ void StartBuild(HWND page, HWND progressBar) {
     buildJob.progressBar = progressBar;
     buildJob.cancel = 0;
     buildJob.picture = moviePicture;
-    buildThread = CreateThread(nullptr, 0, hostContext->plugin->buildMovie, &buildJob, 0, nullptr);
-    if (!buildThread) {
+    if (!buildThread.Start(hostContext->plugin->buildMovie, &buildJob)) {
         ReleaseMoviePicture();
         SetDlgItemTextA(page, IDC_BUILD_STATUS, "The postcard could not be written.");
         EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
@@ -62,23 +63,14 @@ void StartBuild(HWND page, HWND progressBar) {
 }
 
 void StopBuild() {
-    buildJob.cancel = 1;
-    if (buildThread) {
-        DWORD code;
-        while (GetExitCodeThread(buildThread, &code) && code == STILL_ACTIVE)
-            Sleep(1);
-        CloseHandle(buildThread);
-        buildThread = nullptr;
-    }
+    buildThread.Stop(buildJob.cancel);
     ReleaseMoviePicture();
 }
 
 void OnBuildDone(HWND page) {
-    HANDLE file = CreateFileA(TemporaryMoviePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD size = file == INVALID_HANDLE_VALUE ? INVALID_FILE_SIZE : GetFileSize(file, nullptr);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
+    const vm::win32::Handle file(CreateFileA(TemporaryMoviePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD size = file.valid() ? GetFileSize(file.get(), nullptr) : INVALID_FILE_SIZE;
     if (size == INVALID_FILE_SIZE) {
         // The build ended without a movie: nothing to view, save or send, but it may be tried again.
         SetDlgItemTextA(page, IDC_BUILD_STATUS, "The postcard could not be written.");

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-#include "shell/program_paths.h"
+#include "win32/directories.h"
+#include "win32/whole_file.h"
 
 namespace {
 
@@ -17,24 +18,20 @@ const char kViewPageTemplateStart[] =
     "border=\"0\" width=\"100%%\" height=\"100%%\"    type=\"application/x-shockwave-flash\"    pluginspage=\"";
 const char kViewPageTemplateEnd[] = "\"/>  </object></body></html>";
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
+// `name` in the temporary folder; "" when there is none, which every file call refuses.
+std::string InTempDirectory(const char* name) {
+    std::string directory;
+    return vm::win32::TempDirectory(directory) ? directory + name : std::string();
 }
 
 }  // namespace
 
 std::string TemporaryMoviePath() {
-    return TempDirectory() + "vellumora.swf";
+    return InTempDirectory("vellumora.swf");
 }
 
 std::string ViewPagePath() {
-    return TempDirectory() + "vellumora.html";
+    return InTempDirectory("vellumora.html");
 }
 
 std::string ViewPageHtml(const std::string& moviePath) {
@@ -45,7 +42,8 @@ std::string ViewPageHtml(const std::string& moviePath) {
 }
 
 void ViewPostcard(HWND page) {
-    std::string viewPage = ViewPagePath();
-    WriteWholeFile(viewPage, ViewPageHtml(TemporaryMoviePath()));
+    const std::string viewPage = ViewPagePath();
+    const std::string html = ViewPageHtml(TemporaryMoviePath());
+    vm::win32::WriteWholeFile(viewPage, html.data(), html.size());
     ShellExecuteA(page, "open", viewPage.c_str(), "", "", SW_SHOWNORMAL);
 }

@@ -9,7 +9,9 @@
 #include "main_window.h"
 #include "page_table.h"
 #include "plugin_loader.h"
-#include "program_paths.h"
+#include "win32/directories.h"
+#include "win32/handle.h"
+#include "win32/shared_names.h"
 
 HINSTANCE programInstance = nullptr;
 HostContext* hostContext = nullptr;
@@ -17,18 +19,15 @@ LPMAPISENDMAIL mapiSendMail = nullptr;
 
 namespace {
 
-const char kInstanceMutex[] = "ziruzovadid";
-
 // The text of "version" exactly as stored (at most 99 bytes, no trimming), or "0".
 std::string ReadVersionText(const std::string& programDirectory) {
     char text[100] = {};
-    HANDLE file = CreateFileA((programDirectory + "version").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    vm::win32::Handle file(CreateFileA((programDirectory + "version").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
         return "0";
     DWORD read = 0;
-    ReadFile(file, text, sizeof text - 1, &read, nullptr);
-    CloseHandle(file);
+    ReadFile(file.get(), text, sizeof text - 1, &read, nullptr);
     return text;
 }
 
@@ -61,7 +60,11 @@ void RunWizard(int showCommand) {
     RegisterCoolCaption(programInstance);
     RegisterCoolURL(programInstance);
 
-    std::string directory = ProgramDirectory();
+    std::string directory;
+    if (!vm::win32::ProgramDirectory(directory)) {
+        MessageBoxA(nullptr, "Can't determine the program's folder.", "Error", MB_OK | MB_ICONERROR);
+        return;
+    }
     std::string title = "Vellumora v" + ReadVersionText(directory);
     hostContext = static_cast<HostContext*>(calloc(1, sizeof(HostContext)));
     if (!hostContext)
@@ -93,12 +96,11 @@ void RunWizard(int showCommand) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, kInstanceMutex);
-    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS)
+    vm::win32::Handle mutex(CreateMutexA(nullptr, TRUE, vm::win32::kWizardMutex));
+    if (!mutex.valid() || GetLastError() == ERROR_ALREADY_EXISTS)
         return 0;
     programInstance = instance;
     RunWizard(showCommand);
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
+    ReleaseMutex(mutex.get());
     return 0;
 }

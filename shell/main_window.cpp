@@ -5,8 +5,8 @@
 #include "pages/pages.h"
 #include "plugin_contract.h"
 #include "velmo_ids.h"
+#include "win32/shared_names.h"
 
-const char kMainWindowClass[] = "kardelmainwindowclass";
 const char kPictureWindowClass[] = "kardelpicwindowclass";
 const char kPreviewWindowClass[] = "kardelpreviewwindowclass";
 
@@ -82,14 +82,14 @@ ATOM RegisterClass(HINSTANCE instance, const char* name, WNDPROC procedure, HICO
 
 bool RegisterWindowClasses(HINSTANCE instance) {
     HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_PROGRAM));
-    return RegisterClass(instance, kMainWindowClass, MainWindowProc, icon, nullptr) &&
+    return RegisterClass(instance, vm::win32::kMainWindowClass, MainWindowProc, icon, nullptr) &&
            RegisterClass(instance, kPictureWindowClass, PictureWindowProc, nullptr, nullptr) &&
            RegisterClass(instance, kPreviewWindowClass, PreviewWindowProc, nullptr, (HBRUSH)(COLOR_BTNFACE + 1));
 }
 
 HWND CreateMainWindow(HINSTANCE instance, const char* title) {
-    return CreateWindowExA(0, kMainWindowClass, title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
-                           nullptr, instance, nullptr);
+    return CreateWindowExA(0, vm::win32::kMainWindowClass, title, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                           nullptr, nullptr, instance, nullptr);
 }
 
 void FitMainWindowToPage(HWND mainWindow, HWND page) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "win32/file_search.h"
+
 PluginEntry* pluginList = nullptr;
 int pluginCount = 0;
 
@@ -65,14 +67,8 @@ void LoadPlugins(const char* directory, HostContext* host) {
     if (!SetCurrentDirectoryA(directory))
         return;
 
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA("*.dll", &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
-        LoadOne(directory, entry.cFileName, host);
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    for (vm::win32::FileSearch dll("*.dll"); dll.found(); dll.Next()) {
+        if (!dll.isFolder())
+            LoadOne(directory, dll.entry().cFileName, host);
+    }
 }

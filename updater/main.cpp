@@ -11,20 +11,20 @@
 #include "program_files.h"
 #include "update/decimal.h"
 #include "update/hand_over_list.h"
+#include "win32/directories.h"
+#include "win32/handle.h"
+#include "win32/shared_names.h"
 
 namespace {
 
-const char kWizardMutex[] = "ziruzovadid";
 const DWORD kWizardPollMs = 100;
 // Far more than any list the wizard writes; a larger file is no list of ours.
 const size_t kMaxListBytes = 1u << 20;
 
 void WaitForWizardToEnd() {
     for (;;) {
-        HANDLE mutex = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kWizardMutex);
-        if (!mutex)
+        if (!vm::win32::Handle(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, vm::win32::kWizardMutex)).valid())
             return;
-        CloseHandle(mutex);
         Sleep(kWizardPollMs);
     }
 }
@@ -49,9 +49,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     if (!commandLine || vm::update::ReadDecimal(commandLine, strlen(commandLine)) <= 0)
         return Fail("Don't run this program!", "Error!");
 
-    const std::string directory = ProgramDirectory();
-    std::string list;
-    if (!TakeFile(directory + "update.list", kMaxListBytes, list))
+    std::string directory, list;
+    if (!vm::win32::ProgramDirectory(directory) || !TakeFile(directory + "update.list", kMaxListBytes, list))
         return Fail("Can't determine update list", "Error");
     DeleteFileA(SteppedAsideProgram().c_str());  // left by the updater this one replaced
 

@@ -3,13 +3,9 @@
 #define VELLUMORA_UPDATER_PROGRAM_FILES_H
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
-// The running executable's directory, ending in a backslash.
-std::string ProgramDirectory();
-
-// Where a running updater that is being replaced moves to.
+// Where a running updater that is being replaced moves to; "" when its own path is unknown.
 std::string SteppedAsideProgram();
 
 // Reads the whole file, opened without sharing, into `bytes`, then deletes it. False, and the file

@@ -11,16 +11,19 @@
 
 #include "http_fetch.h"
 #include "program_files.h"
-#include "shell/program_paths.h"
 #include "update/decimal.h"
 #include "update/signature.h"
 #include "update_settings.h"
+#include "win32/directories.h"
+#include "win32/whole_file.h"
 
 using namespace vm::update;
 
 namespace {
 
 const char kBadDataText[] = "Bad data on the server";
+// "release" holds one number; a larger file is none of ours.
+const uint64_t kMaxReleaseBytes = 64;
 
 int32_t installedRelease = 0;
 int32_t newestRelease = 0;
@@ -99,15 +102,10 @@ bool MergeLists(HWND statusBox) {
 void OpenUpdateClient() {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 0), &data);
-    HANDLE file = CreateFileA((ProgramDirectory() + "release").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    char text[64];
-    DWORD read = 0;
-    ReadFile(file, text, sizeof text, &read, nullptr);
-    CloseHandle(file);
-    installedRelease = ReadDecimal(text, read);
+    std::string directory, text;
+    if (vm::win32::ProgramDirectory(directory) &&
+        vm::win32::ReadWholeFile(directory + "release", kMaxReleaseBytes, text, 0))
+        installedRelease = ReadDecimal(text.data(), text.size());
 }
 
 void CloseUpdateClient() {
@@ -150,7 +148,8 @@ void CheckForUpdates(HWND statusBox) {
 }
 
 int DownloadUpdates(HWND statusBox) {
-    const std::string directory = ProgramDirectory();
+    std::string directory;
+    const bool placed = vm::win32::ProgramDirectory(directory);
     for (const UpdateEntry& entry : updateList) {
         ShowStatus(statusBox, DownloadingText(entry), true);
         std::string download;
@@ -162,7 +161,7 @@ int DownloadUpdates(HWND statusBox) {
             ShowStatus(statusBox, kBadDataText);
             return 1;
         }
-        if (!WriteProgramFile(directory, LocalPackedName(entry), download)) {
+        if (!placed || !WriteProgramFile(directory, LocalPackedName(entry), download)) {
             ShowStatus(statusBox, "Can't write " + directory + LocalPackedName(entry));
             return 1;
         }
@@ -171,8 +170,9 @@ int DownloadUpdates(HWND statusBox) {
 }
 
 void StartUpdater() {
-    const std::string directory = ProgramDirectory();
-    if (!WriteProgramFile(directory, "update.list", UpdateListText(updateList)))
+    std::string directory;
+    if (!vm::win32::ProgramDirectory(directory) ||
+        !WriteProgramFile(directory, "update.list", UpdateListText(updateList)))
         return;
     ShellExecuteA(nullptr, "open", (directory + "update.exe").c_str(), std::to_string(newestRelease).c_str(), nullptr,
                   SW_HIDE);

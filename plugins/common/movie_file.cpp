@@ -1,22 +1,8 @@
 #include "movie_file.h"
 
-#include <vector>
-
 #include "image.h"
 
 namespace vm::plugin {
-
-std::string TempDirectory() {
-    std::vector<char> buffer(MAX_PATH + 1);
-    DWORD length = GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (length >= buffer.size()) {
-        buffer.resize(length + 1);
-        length = GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data());
-    }
-    if (length == 0 || length >= buffer.size())
-        return std::string();
-    return std::string(buffer.data(), length);
-}
 
 bool WriteMovieLength(HANDLE file) {
     const DWORD size = GetFileSize(file, nullptr);

@@ -1,18 +1,14 @@
-// Where a plug-in's movie build writes, and the finishing touch every movie file needs.
+// The finishing touch every movie file needs, and the colours of image.dll's movie calls.
 #ifndef VELLUMORA_PLUGIN_MOVIE_FILE_H
 #define VELLUMORA_PLUGIN_MOVIE_FILE_H
 
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
 
 #include "swf/records.h"
 
 namespace vm::plugin {
-
-// The temporary directory, ending in a backslash; empty when there is none.
-std::string TempDirectory();
 
 // Sets the header's length field of the open movie file to the size of the finished file.
 bool WriteMovieLength(HANDLE file);

@@ -29,7 +29,7 @@ DWORD WINAPI AnimationThread(LPVOID) {
             shown = 0;
             wait += static_cast<DWORD>(state.settings.loopPause);
         }
-        if (WaitForSingleObject(page.stopAnimation, wait) != WAIT_TIMEOUT)
+        if (WaitForSingleObject(page.stopAnimation.get(), wait) != WAIT_TIMEOUT)
             break;
     }
     if (drawDib)
@@ -54,12 +54,10 @@ RECT ShowProgressBar(HWND page, HWND bar) {
 
 void StopAnimation() {
     PageState& page = state.page;
-    if (!page.animation)
+    if (!page.animation.running())
         return;
-    SetEvent(page.stopAnimation);
-    WaitForSingleObject(page.animation, INFINITE);
-    CloseHandle(page.animation);
-    page.animation = nullptr;
+    SetEvent(page.stopAnimation.get());
+    page.animation.Join();
     StopPreview();
 }
 
@@ -69,11 +67,11 @@ void RestartAnimation(HWND pageWindow) {
     PageState& page = state.page;
     if (!page.sourcePicture || !page.previewWindow)
         return;
-    if (!page.stopAnimation)
-        page.stopAnimation = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!page.stopAnimation)
+    if (!page.stopAnimation.valid())
+        page.stopAnimation = vm::win32::Handle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!page.stopAnimation.valid())
         return;
-    ResetEvent(page.stopAnimation);
+    ResetEvent(page.stopAnimation.get());
 
     HWND bar = GetDlgItem(pageWindow, IDC_PROGRESS);
     const RECT barArea = ShowProgressBar(pageWindow, bar);
@@ -85,8 +83,7 @@ void RestartAnimation(HWND pageWindow) {
 
     if (state.frames.empty())
         return;
-    page.animation = CreateThread(nullptr, 0, AnimationThread, nullptr, 0, nullptr);
-    if (!page.animation)
+    if (!page.animation.Start(AnimationThread, nullptr))
         StopPreview();
 }
 

@@ -10,6 +10,7 @@
 #include "ripplane_state.h"
 #include "ripple/ripple_movie.h"
 #include "site.h"
+#include "win32/directories.h"
 
 namespace ripplane {
 
@@ -87,8 +88,8 @@ core::MovieResult WriteMovie(BuildJob* job, HANDLE file, const std::string& jpeg
 bool Build(BuildJob* job) {
     if (!job->picture)
         return false;
-    const std::string temp = vm::plugin::TempDirectory();
-    if (temp.empty())
+    std::string temp;
+    if (!vm::win32::TempDirectory(temp))
         return false;
     const std::string moviePath = temp + "vellumora.swf", jpegPath = temp + "vellumora.jpg";
     HANDLE file =

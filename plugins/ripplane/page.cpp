@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "layout/fit_in_box.h"
 #include "ripplane_ids.h"
 #include "ripplane_state.h"
 #include "ripple/wave_sliders.h"
+#include "win32/page_geometry.h"
 
 namespace ripplane {
 
@@ -40,22 +40,14 @@ void CreatePreviewWindow(HWND pageWindow) {
     BMP* background = state.host ? state.host->background : nullptr;
     if (!background)
         return;
-    SIZE size = {0, 0};
-    GetBitmapDimensionEx(background->bitmap, &size);
-    if (size.cx <= 0 || size.cy <= 0)
+    const layout::Size size = vm::win32::PictureSize(background);
+    if (size.width <= 0 || size.height <= 0)
         return;
+    const RECT at = vm::win32::FittedRectInFrame(size, vm::win32::ControlFrame(pageWindow, IDC_PREVIEW_FRAME));
 
-    RECT frame = {0, 0, 0, 0};
-    GetWindowRect(GetDlgItem(pageWindow, IDC_PREVIEW_FRAME), &frame);
-    MapWindowPoints(HWND_DESKTOP, pageWindow, reinterpret_cast<POINT*>(&frame), 2);
-    const layout::Size area = {static_cast<int>(frame.right - frame.left + 1),
-                               static_cast<int>(frame.bottom - frame.top + 1)};
-    const layout::Size fitted = layout::FitInBox({static_cast<int>(size.cx), static_cast<int>(size.cy)}, area);
-    const layout::Point at =
-        layout::CentreInFrame(fitted, {static_cast<int>(frame.left), static_cast<int>(frame.top)}, area);
-
-    page.previewWindow = CreateWindowExA(WS_EX_STATICEDGE, kPreviewClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.x,
-                                         at.y, fitted.width, fitted.height, pageWindow, nullptr, state.module, nullptr);
+    page.previewWindow =
+        CreateWindowExA(WS_EX_STATICEDGE, kPreviewClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.left, at.top,
+                        at.right - at.left, at.bottom - at.top, pageWindow, nullptr, state.module, nullptr);
     if (!page.previewWindow)
         return;
     ShowWindow(page.previewWindow, SW_SHOW);
@@ -71,9 +63,7 @@ void ReleasePage() {
     PageState& page = state.page;
     page.active = false;
     StopAnimation();
-    if (page.stopAnimation)
-        CloseHandle(page.stopAnimation);
-    page.stopAnimation = nullptr;
+    page.stopAnimation.Close();
     if (page.drawDib)
         DrawDibClose(page.drawDib);
     page.drawDib = nullptr;
@@ -106,7 +96,7 @@ void OnInitDialog(HWND pageWindow) {
 void OnStartTimer(HWND pageWindow) {
     KillTimer(pageWindow, kStartTimer);
     // An earlier slider, list or click may have started the animation already.
-    if (state.page.active && !state.page.animation)
+    if (state.page.active && !state.page.animation.running())
         RestartAnimation(pageWindow);
 }
 

@@ -10,6 +10,8 @@
 #include "picture_pixels.h"
 #include "plugin_contract.h"
 #include "ripple/ripple.h"
+#include "win32/handle.h"
+#include "win32/thread.h"
 
 namespace ripplane {
 
@@ -18,9 +20,9 @@ struct PageState {
     HWND previewWindow = nullptr;
     BMP* sourcePicture = nullptr;  // the background at the preview window's client size
     HDRAWDIB drawDib = nullptr;
-    bool active = false;             // input counts only between WM_INITDIALOG and leaving
-    HANDLE animation = nullptr;      // the thread playing the frames, or none
-    HANDLE stopAnimation = nullptr;  // event: set to end the animation thread at once
+    bool active = false;                // input counts only between WM_INITDIALOG and leaving
+    vm::win32::WorkerThread animation;  // the thread playing the frames, while it runs
+    vm::win32::Handle stopAnimation;    // event: set to end the animation thread at once
 };
 
 struct ModuleState {

@@ -11,6 +11,7 @@
 #include "site.h"
 #include "snow/snow_movie.h"
 #include "snow_state.h"
+#include "win32/directories.h"
 
 namespace snow {
 
@@ -169,8 +170,8 @@ bool Build(BuildJob* job) {
     if (state.flakes.empty())
         return false;
 
-    const std::string temp = vm::plugin::TempDirectory();
-    if (temp.empty())
+    std::string temp;
+    if (!vm::win32::TempDirectory(temp))
         return false;
     const std::string moviePath = temp + "vellumora.swf", jpegPath = temp + "vellumora.jpg";
     HANDLE file =

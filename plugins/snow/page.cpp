@@ -4,9 +4,9 @@
 
 #include <commctrl.h>
 
-#include "layout/fit_in_box.h"
 #include "snow_ids.h"
 #include "snow_state.h"
+#include "win32/page_geometry.h"
 
 namespace snow {
 
@@ -41,22 +41,14 @@ void CreateSnowPreview(HWND page) {
     BMP* background = state.host ? state.host->background : nullptr;
     if (!background)
         return;
-    SIZE size = {0, 0};
-    GetBitmapDimensionEx(background->bitmap, &size);
-    if (size.cx <= 0 || size.cy <= 0)
+    const layout::Size size = vm::win32::PictureSize(background);
+    if (size.width <= 0 || size.height <= 0)
         return;
+    const RECT at = vm::win32::FittedRectInFrame(size, vm::win32::ControlFrame(page, IDC_PREVIEW_FRAME));
 
-    RECT frame = {0, 0, 0, 0};
-    GetWindowRect(GetDlgItem(page, IDC_PREVIEW_FRAME), &frame);
-    MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&frame), 2);
-    const layout::Size area = {static_cast<int>(frame.right - frame.left + 1),
-                               static_cast<int>(frame.bottom - frame.top + 1)};
-    const layout::Size fitted = layout::FitInBox({static_cast<int>(size.cx), static_cast<int>(size.cy)}, area);
-    const layout::Point at =
-        layout::CentreInFrame(fitted, {static_cast<int>(frame.left), static_cast<int>(frame.top)}, area);
-
-    state.previewWindow = CreateWindowExA(WS_EX_STATICEDGE, kPreviewClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.x,
-                                          at.y, fitted.width, fitted.height, page, nullptr, state.module, nullptr);
+    state.previewWindow =
+        CreateWindowExA(WS_EX_STATICEDGE, kPreviewClass, "", WS_CHILD | WS_VISIBLE | WS_GROUP, at.left, at.top,
+                        at.right - at.left, at.bottom - at.top, page, nullptr, state.module, nullptr);
     if (!state.previewWindow)
         return;
     ShowWindow(state.previewWindow, SW_SHOW);

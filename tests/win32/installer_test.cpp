@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/file_search.h"
+#include "win32/whole_file.h"
 #include "wizard_driver.h"
 
 using driver::ProgramDir;
@@ -57,15 +59,7 @@ bool Exists(const std::string& path) {
 
 std::string ReadAll(const std::string& path) {
     std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "(missing)";
-    char buffer[65536];
-    DWORD count;
-    while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
-        bytes.append(buffer, count);
-    CloseHandle(file);
-    return bytes;
+    return vm::win32::ReadWholeFile(path, 256u << 20, bytes) ? bytes : "(missing)";
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) {
@@ -77,21 +71,15 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 
 // Every file under `root`, by its path relative to it, with its bytes.
 void CollectTree(const std::string& root, const std::string& relative, std::map<std::string, std::string>& tree) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((root + relative + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::string name = entry.cFileName;
-        if (name == "." || name == "..")
+    for (vm::win32::FileSearch entry(root + relative + "*"); entry.found(); entry.Next()) {
+        const std::string name = entry.name();
+        if (entry.isDotEntry())
             continue;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (entry.isFolder())
             CollectTree(root, relative + name + "\\", tree);
-        } else {
+        else
             tree[relative + name] = ReadAll(root + relative + name);
-        }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    }
 }
 
 std::map<std::string, std::string> Tree(const std::string& root) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "update/packed.h"
+#include "win32/file_search.h"
+#include "win32/shared_names.h"
 #include "wizard_driver.h"
 
 #include <psapi.h>
@@ -22,19 +24,14 @@ namespace {
 using Listing = std::map<std::string, std::string>;  // relative path -> content
 
 const char kStarted[] = "opened.txt";
-const char kWizardMutex[] = "ziruzovadid";
 
 // Every file under `folder`, with its content.
 void ListFiles(const std::string& folder, const std::string& prefix, Listing& files) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::string name = entry.cFileName;
-        if (name == "." || name == "..")
+    for (vm::win32::FileSearch entry(folder + "*"); entry.found(); entry.Next()) {
+        const std::string name = entry.name();
+        if (entry.isDotEntry())
             continue;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (entry.isFolder()) {
             files[prefix + name + "\\"] = "";
             ListFiles(folder + name + "\\", prefix + name + "\\", files);
         } else {
@@ -47,8 +44,7 @@ void ListFiles(const std::string& folder, const std::string& prefix, Listing& fi
             if (file)
                 fclose(file);
         }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    }
 }
 
 Listing Files(const std::string& folder) {
@@ -114,7 +110,7 @@ class Updater : public ::testing::Test {
         // The updater waits for any wizard to end; one that an earlier test left ending must be gone.
         ASSERT_TRUE(driver::WaitUntil(
             [] {
-                HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, kWizardMutex);
+                HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, vm::win32::kWizardMutex);
                 if (mutex)
                     CloseHandle(mutex);
                 return mutex == nullptr;
@@ -237,7 +233,7 @@ TEST_F(Updater, WaitsUntilTheWizardHasEnded) {
     Download("Plugins\\snow.dll.2", Packed("new snow"));
     WriteList();
     Listing before = Now();
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, kWizardMutex);
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, vm::win32::kWizardMutex);
     ASSERT_TRUE(mutex);
 
     Program updater(dir_, "update.exe", "5");
@@ -511,14 +507,8 @@ TEST_F(Updater, AKillInTheMiddleOfALargeFileLeavesTheOldOrTheNewWhole) {
     const std::string plugins = dir_.PluginsPath() + "\\";
     auto sizes = [&] {
         std::map<std::string, DWORD> result;
-        WIN32_FIND_DATAA entry;
-        HANDLE search = FindFirstFileA((plugins + "*").c_str(), &entry);
-        if (search == INVALID_HANDLE_VALUE)
-            return result;
-        do
-            result[entry.cFileName] = entry.nFileSizeLow;
-        while (FindNextFileA(search, &entry));
-        FindClose(search);
+        for (vm::win32::FileSearch entry(plugins + "*"); entry.found(); entry.Next())
+            result[entry.name()] = entry.entry().nFileSizeLow;
         return result;
     };
 

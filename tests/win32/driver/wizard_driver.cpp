@@ -5,6 +5,10 @@
 
 #include <vector>
 
+#include "win32/directories.h"
+#include "win32/file_search.h"
+#include "win32/shared_names.h"
+
 namespace driver {
 
 namespace {
@@ -63,9 +67,10 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 std::string TempDirectory() {
-    char path[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof path, path);
-    return path;
+    std::string directory;
+    if (!vm::win32::TempDirectory(directory))
+        fprintf(stderr, "driver: no temporary folder\n");
+    return directory;
 }
 
 const char kVelmoOverrides[] = "Software\\Wine\\AppDefaults\\velmo.exe\\DllOverrides";
@@ -102,22 +107,16 @@ std::string WorkDirectory() {
 }
 
 void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(child.c_str());
-            }
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
+    for (vm::win32::FileSearch entry(path + "\\*"); entry.found(); entry.Next()) {
+        if (entry.isDotEntry())
+            continue;
+        const std::string child = path + "\\" + entry.name();
+        if (entry.isFolder()) {
+            RemoveTree(child);
+        } else {
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(child.c_str());
+        }
     }
     RemoveDirectoryA(path.c_str());
 }
@@ -251,7 +250,7 @@ HWND Wizard::MainWindow(int timeoutMs) const {
     HWND found = nullptr;
     WaitUntil(
         [&] {
-            found = FindTopLevel(processId(), [](HWND w) { return ClassName(w) == "kardelmainwindowclass"; });
+            found = FindTopLevel(processId(), [](HWND w) { return ClassName(w) == vm::win32::kMainWindowClass; });
             return found != nullptr;
         },
         timeoutMs);

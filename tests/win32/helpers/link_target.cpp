@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "win32/directories.h"
+
 int main() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string log = path;
-    log = log.substr(0, log.find_last_of('\\') + 1) + "opened.txt";
+    std::string log;
+    if (!vm::win32::ProgramDirectory(log))
+        return 1;
+    log += "opened.txt";
     FILE* file = fopen(log.c_str(), "ab");
     if (!file)
         return 1;

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "win32/directories.h"
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR parameters, int) {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string log = path;
-    log = log.substr(0, log.find_last_of('\\') + 1) + "updater_started.txt";
+    std::string log;
+    if (!vm::win32::ProgramDirectory(log))
+        return 1;
+    log += "updater_started.txt";
     FILE* file = fopen(log.c_str(), "wb");
     if (!file)
         return 1;

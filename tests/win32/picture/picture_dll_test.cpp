@@ -9,6 +9,8 @@
 
 #include "image.h"
 #include "picture/jpeg_codec.h"
+#include "win32/directories.h"
+#include "win32/file_search.h"
 
 namespace {
 
@@ -17,10 +19,9 @@ using Bytes = std::vector<uint8_t>;
 class PictureDll : public ::testing::Test {
    protected:
     void SetUp() override {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        dir_ = std::string(temp) + "vm_picture_" + std::to_string(GetCurrentProcessId()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(vm::win32::TempDirectory(dir_));
+        dir_ += "vm_picture_" + std::to_string(GetCurrentProcessId()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         CreateDirectoryA(dir_.c_str(), nullptr);
     }
     void TearDown() override {
@@ -52,15 +53,10 @@ class PictureDll : public ::testing::Test {
 
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
-        WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA(Path("*").c_str(), &found);
-        if (h == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                names.push_back(found.cFileName);
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
+        for (vm::win32::FileSearch entry(Path("*")); entry.found(); entry.Next()) {
+            if (!entry.isFolder())
+                names.push_back(entry.name());
+        }
         return names;
     }
 

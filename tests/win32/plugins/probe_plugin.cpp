@@ -19,6 +19,7 @@
 
 #include "page_ids.h"
 #include "plugin_contract.h"
+#include "win32/directories.h"
 
 #include <commctrl.h>
 
@@ -128,9 +129,8 @@ DWORD WINAPI ProbeBuild(LPVOID argument) {
         if (job->progressBar)
             PostMessageA(job->progressBar, PBM_SETPOS, i, 0);
     }
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    FILE* movie = fopen((std::string(temp) + "vellumora.swf").c_str(), "wb");
+    std::string temp;
+    FILE* movie = vm::win32::TempDirectory(temp) ? fopen((temp + "vellumora.swf").c_str(), "wb") : nullptr;
     if (movie) {
         std::string bytes(2047, 'x');
         fwrite(bytes.data(), 1, bytes.size(), movie);

@@ -10,12 +10,12 @@
 #include "page_ids.h"
 #include "ripplane_test_support.h"
 #include "swf_reader.h"
+#include "win32/thread.h"
 
 namespace ripplanetest {
 namespace {
 
 using snowtest::Pump;
-using snowtest::PumpUntil;
 
 struct BuildRun {
     DWORD exitCode = STILL_ACTIVE;
@@ -29,12 +29,12 @@ class RipplaneBuild : public RipplanePlugin {
         Recorder page, bar;
         // A cancel that is already set when the thread starts lands during the first frame.
         BuildJob job = {page.window(), bar.window(), cancelled ? 1 : 0, picture};
-        HANDLE thread = CreateThread(nullptr, 0, descriptor_->buildMovie, &job, 0, nullptr);
+        vm::win32::WorkerThread thread;
+        EXPECT_TRUE(thread.Start(descriptor_->buildMovie, &job));
         BuildRun run;
-        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 60000));
+        EXPECT_TRUE(vm::win32::WaitPumping(thread.handle(), 60000));
         Pump(100);  // whatever was posted last
-        GetExitCodeThread(thread, &run.exitCode);
-        CloseHandle(thread);
+        run.exitCode = thread.Join();
         run.progress = bar.messages();
         run.page = page.messages();
         return run;

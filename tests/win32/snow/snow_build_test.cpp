@@ -12,6 +12,7 @@
 #include "movie_dump.h"
 #include "snow_fixture.h"
 #include "swf_reader.h"
+#include "win32/thread.h"
 
 namespace snowtest {
 namespace {
@@ -27,14 +28,14 @@ class SnowBuild : public SnowPlugin {
     BuildRun Build(BMP* picture, bool cancel = false) {
         Recorder page, bar;
         BuildJob job = {page.window(), bar.window(), 0, picture};
-        HANDLE thread = CreateThread(nullptr, 0, descriptor_->buildMovie, &job, 0, nullptr);
+        vm::win32::WorkerThread thread;
+        EXPECT_TRUE(thread.Start(descriptor_->buildMovie, &job));
         if (cancel)
             job.cancel = 1;  // as the page does when it is left during the build
         BuildRun run;
-        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }));
+        EXPECT_TRUE(vm::win32::WaitPumping(thread.handle(), 20000));
         Pump(100);  // whatever was posted last
-        GetExitCodeThread(thread, &run.exitCode);
-        CloseHandle(thread);
+        run.exitCode = thread.Join();
         run.progress = bar.messages();
         run.page = page.messages();
         return run;

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "win32/directories.h"
+#include "win32/file_search.h"
+
 namespace snowtest {
 
 namespace {
@@ -16,19 +19,13 @@ std::string Environment(const char* name) {
 }
 
 void RemoveTree(const std::string& dir) {
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((dir + "*").c_str(), &found);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(dir + name + "\\");
-            else
-                DeleteFileA((dir + name).c_str());
-        } while (FindNextFileA(h, &found));
-        FindClose(h);
+    for (vm::win32::FileSearch entry(dir + "*"); entry.found(); entry.Next()) {
+        if (entry.isDotEntry())
+            continue;
+        if (entry.isFolder())
+            RemoveTree(dir + entry.name() + "\\");
+        else
+            DeleteFileA((dir + entry.name()).c_str());
     }
     RemoveDirectoryA(dir.c_str());
 }
@@ -132,9 +129,10 @@ BMP* MakePicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red
             uint8_t* p = &file[54 + static_cast<size_t>(y) * stride + 3 * x];
             p[0] = blue, p[1] = green, p[2] = red;
         }
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string path = std::string(temp) + "picture.bmp";
+    std::string path;
+    if (!vm::win32::TempDirectory(path))
+        return nullptr;
+    path += "picture.bmp";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return nullptr;
@@ -150,17 +148,17 @@ void SnowPlugin::SetUp() {
     InitCommonControlsEx(&controls);
 
     // The plug-in writes its movie into the temporary directory: give this test one of its own.
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    temp_ = std::string(base) + "vm-snow-" + std::to_string(GetCurrentProcessId()) + "-" +
+    std::string base;
+    ASSERT_TRUE(vm::win32::TempDirectory(base));
+    temp_ = base + "vm-snow-" + std::to_string(GetCurrentProcessId()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
     CreateDirectoryA(temp_.c_str(), nullptr);
     savedTmp_ = Environment("TMP");
     savedTemp_ = Environment("TEMP");
     SetEnvironmentVariableA("TMP", temp_.c_str());
     SetEnvironmentVariableA("TEMP", temp_.c_str());
-    char seen[MAX_PATH];
-    GetTempPathA(MAX_PATH, seen);
+    std::string seen;
+    ASSERT_TRUE(vm::win32::TempDirectory(seen));
     ASSERT_EQ(temp_, seen);
 
     module_ = LoadLibraryA(VM_PLUGIN_DLL);

@@ -14,6 +14,7 @@
 #include "page_ids.h"
 #include "snow_fixture.h"
 #include "swf_reader.h"
+#include "win32/thread.h"
 
 namespace snowtest {
 namespace {
@@ -50,10 +51,10 @@ class SnowPage : public SnowPlugin {
         BMP* picture = MakePicture(width, height, 1, 2, 3);
         Recorder done;
         BuildJob job = {done.window(), nullptr, 0, picture};
-        HANDLE thread = CreateThread(nullptr, 0, descriptor_->buildMovie, &job, 0, nullptr);
+        vm::win32::WorkerThread thread;
+        EXPECT_TRUE(thread.Start(descriptor_->buildMovie, &job));
         EXPECT_TRUE(PumpUntil([&] { return !done.messages().empty(); }));
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
+        thread.Join();
         FreeBMP(picture);
         return Frames(swftest::ReadMovie(ReadTemp("vellumora.swf")));
     }
@@ -175,10 +176,10 @@ TEST_F(SnowPage, QuantityChangesWhenTheThumbIsReleasedAndOutlivesThePage) {
     BMP* picture = MakePicture(200, 150, 1, 2, 3);
     Recorder bar, done;
     BuildJob job = {done.window(), bar.window(), 0, picture};
-    HANDLE thread = CreateThread(nullptr, 0, descriptor_->buildMovie, &job, 0, nullptr);
+    vm::win32::WorkerThread thread;
+    EXPECT_TRUE(thread.Start(descriptor_->buildMovie, &job));
     EXPECT_TRUE(PumpUntil([&] { return !done.messages().empty(); }));
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    thread.Join();
     ASSERT_FALSE(bar.messages().empty());
     EXPECT_EQ(bar.messages()[0].lParam, MAKELPARAM(0, 49));
     EXPECT_EQ(bar.messages().size(), 51u);

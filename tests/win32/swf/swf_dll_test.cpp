@@ -10,6 +10,7 @@
 #include "image.h"
 #include "swf_reader.h"
 #include "test_jpeg.h"
+#include "win32/directories.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ class Image {
 #define IMAGE_FN(name) auto name = image_.get<decltype(::name)>(#name)
 
 std::string TempPath(const char* name) {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + "vm-swf-dll-" + name;
+    std::string dir;
+    EXPECT_TRUE(vm::win32::TempDirectory(dir));
+    return dir + "vm-swf-dll-" + name;
 }
 
 Bytes ReadFileBytes(const std::string& path) {

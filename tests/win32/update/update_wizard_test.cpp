@@ -8,6 +8,7 @@
 #include "update/server_tree.h"
 #include "update/signature.h"
 #include "velmo_ids.h"
+#include "win32/shared_names.h"
 #include "wizard_fixture.h"
 
 using namespace vm::update;
@@ -20,26 +21,6 @@ std::string WindowsPath(std::string path) {
             c = '\\';
     }
     return path;
-}
-
-void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(child);
-            } else {
-                DeleteFileA(child.c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
 }
 
 void WriteWithFolders(const std::string& path, const std::string& bytes) {
@@ -94,7 +75,7 @@ const char kWaiting[] = "(test is waiting)";
 class UpdateWizard : public driver::WizardFixture {
    protected:
     void SetUp() override {
-        RemoveTree(www_);
+        driver::RemoveTree(www_);
         CreateDirectoryA(www_.c_str(), nullptr);
         dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
         ASSERT_TRUE(CopyFileA(driver::TestPluginPath("record_updater.exe").c_str(),
@@ -117,7 +98,7 @@ class UpdateWizard : public driver::WizardFixture {
     }
     void Unserve(const std::string& path) { DeleteFileA((www_ + "\\" + WindowsPath(path)).c_str()); }
     void ClearServer() {
-        RemoveTree(www_);
+        driver::RemoveTree(www_);
         CreateDirectoryA(www_.c_str(), nullptr);
     }
 
@@ -143,7 +124,7 @@ class UpdateWizard : public driver::WizardFixture {
                     const SecretKey* key) {
         std::string staging =
             dir_.path() + "..\\staging_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        RemoveTree(staging);
+        driver::RemoveTree(staging);
         for (const auto& file : files)
             WriteWithFolders(staging + "\\" + WindowsPath(file.first), file.second);
         ReleaseSource source;
@@ -155,7 +136,7 @@ class UpdateWizard : public driver::WizardFixture {
         std::string error;
         int32_t release = PublishRelease(source, error);
         EXPECT_NE(release, 0) << error;
-        RemoveTree(staging);
+        driver::RemoveTree(staging);
         return release;
     }
 
@@ -272,7 +253,7 @@ TEST_F(UpdateWizard, TheRealUpdaterInstallsASignedReleaseAndStartsTheNewWizard) 
     HWND restarted = nullptr;
     EXPECT_TRUE(driver::WaitUntil(
         [&] {
-            restarted = FindWindowA("kardelmainwindowclass", nullptr);
+            restarted = FindWindowA(vm::win32::kMainWindowClass, nullptr);
             return restarted && driver::WindowText(restarted) == "Vellumora v2.0";
         },
         60000))

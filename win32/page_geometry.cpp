@@ -1,4 +1,6 @@
-#include "page_geometry.h"
+#include "win32/page_geometry.h"
+
+namespace vm::win32 {
 
 layout::Size PictureSize(BMP* picture) {
     SIZE size = {0, 0};
@@ -18,3 +20,5 @@ RECT FittedRectInFrame(layout::Size picture, const Frame& frame) {
     layout::Point at = layout::CentreInFrame(fitted, frame.origin, frame.size);
     return {at.x, at.y, at.x + fitted.width, at.y + fitted.height};
 }
+
+}  // namespace vm::win32
