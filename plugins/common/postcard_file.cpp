@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "export/animation.h"
+#include "export/link_text.h"
 #include "export/whole_file.h"
-#include "plugin_contract.h"
+#include "picture_pixels.h"
+#include "site.h"
 
 namespace vm::plugin {
 
@@ -29,6 +31,19 @@ bool WritePostcardFile(exporter::FrameSource& frames, const char* path, int32_t 
         format == POSTCARD_GIF ? exporter::AnimationFormat::Gif : exporter::AnimationFormat::Webp;
     return exporter::EncodeAnimation(frames, kind, bytes, progress) == exporter::ExportFault::None &&
            exporter::WriteWholeFile(path, bytes);
+}
+
+int32_t ExportPostcard(BMP* picture, const char* path, int32_t format, HWND progressBar, MakeFrames makeFrames) {
+    try {
+        picture::View view;
+        if (!PixelsOf(picture, view))
+            return 0;
+        const exporter::Overlay link = exporter::LinkTextOverlay(view.width, view.height, SITE_URL);
+        const std::unique_ptr<exporter::FrameSource> frames = makeFrames(view, &link);
+        return WritePostcardFile(*frames, path, format, progressBar) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 }  // namespace vm::plugin

@@ -2,12 +2,9 @@
 // the movie picture, with the movie's link text, written whole.
 #include <windows.h>
 
-#include "export/link_text.h"
 #include "export/ripple_frames.h"
-#include "picture_pixels.h"
 #include "postcard_file.h"
 #include "ripplane_state.h"
-#include "site.h"
 
 namespace ripplane {
 
@@ -15,13 +12,8 @@ namespace {
 
 namespace ex = vm::exporter;
 
-bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
-    vm::picture::View view;
-    if (!vm::plugin::PixelsOf(picture, view))
-        return false;
-    const ex::Overlay link = ex::LinkTextOverlay(view.width, view.height, SITE_URL);
-    ex::RippleFrames frames(view, state.settings, &link);
-    return vm::plugin::WritePostcardFile(frames, path, format, progressBar);
+std::unique_ptr<ex::FrameSource> MovieFrames(vm::picture::View view, const ex::Overlay* link) {
+    return std::make_unique<ex::RippleFrames>(view, state.settings, link);
 }
 
 }  // namespace
@@ -30,9 +22,5 @@ bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
 
 extern "C" __declspec(dllexport) int32_t
     __cdecl ExportPostcard(BMP* picture, const char* path, int32_t format, HWND progressBar) {
-    try {
-        return ripplane::Export(picture, path, format, progressBar) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return vm::plugin::ExportPostcard(picture, path, format, progressBar, ripplane::MovieFrames);
 }

@@ -2,11 +2,8 @@
 // movie picture, with the movie's link text, written beside the target and moved into place.
 #include <windows.h>
 
-#include "export/link_text.h"
 #include "export/snow_loop.h"
-#include "picture_pixels.h"
 #include "postcard_file.h"
-#include "site.h"
 #include "snow_state.h"
 
 namespace snow {
@@ -15,13 +12,9 @@ namespace {
 
 namespace ex = vm::exporter;
 
-bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
-    vm::picture::View view;
-    if (!vm::plugin::PixelsOf(picture, view))
-        return false;
-    const ex::Overlay link = ex::LinkTextOverlay(view.width, view.height, SITE_URL);
-    ex::SnowLoop loop(view, ex::MovieLoopSettings(state.quantity, view.width, state.previewWidth), &link);
-    return vm::plugin::WritePostcardFile(loop, path, format, progressBar);
+std::unique_ptr<ex::FrameSource> LoopFrames(vm::picture::View view, const ex::Overlay* link) {
+    return std::make_unique<ex::SnowLoop>(view, ex::MovieLoopSettings(state.quantity, view.width, state.previewWidth),
+                                          link);
 }
 
 }  // namespace
@@ -30,9 +23,5 @@ bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
 
 extern "C" __declspec(dllexport) int32_t
     __cdecl ExportPostcard(BMP* picture, const char* path, int32_t format, HWND progressBar) {
-    try {
-        return snow::Export(picture, path, format, progressBar) ? 1 : 0;
-    } catch (...) {
-        return 0;
-    }
+    return vm::plugin::ExportPostcard(picture, path, format, progressBar, snow::LoopFrames);
 }
