@@ -5,25 +5,14 @@
 
 #include <vector>
 
+#include "win32/whole_file.h"
+
 namespace {
 
 const char kSaveCaption[] = "Saving postcard";
 
-// The whole file, read while nobody else may write it; false when it cannot be opened or read.
-bool ReadMovie(const std::string& path, std::vector<char>* bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD size = GetFileSize(file, nullptr);
-    bool ok = size != INVALID_FILE_SIZE;
-    if (ok) {
-        bytes->resize(size);
-        DWORD read = 0;
-        ok = size == 0 || (ReadFile(file, bytes->data(), size, &read, nullptr) && read == size);
-    }
-    CloseHandle(file);
-    return ok;
-}
+// Far beyond any movie a build writes; the copy is held in memory while it is saved.
+const uint64_t kMaxMovieBytes = 1u << 30;
 
 // The path the user chose in the save dialog, or "" when cancelled; the other formats are offered
 // when the effect can make them.
@@ -49,24 +38,9 @@ bool AllowedToReplace(HWND page, const std::string& path) {
     return MessageBoxA(page, question.data(), kSaveCaption, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 
-// A new file at `path`; an existing one is replaced only when the user agrees. `declined` tells a
-// refusal apart from a failure.
-HANDLE CreateCopy(HWND page, const std::string& path, bool* declined) {
-    *declined = false;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
-        return file;
-    if (!AllowedToReplace(page, path)) {
-        *declined = true;
-        return INVALID_HANDLE_VALUE;
-    }
-    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-bool WriteAll(HANDLE file, const std::vector<char>& bytes) {
-    DWORD written = 0;
-    return bytes.empty() ||
-           (WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size());
+// True when nothing is at `path` or the user agrees to replace what is there.
+bool MayWrite(HWND page, const std::string& path) {
+    return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES || AllowedToReplace(page, path);
 }
 
 void ReportFailure(HWND page, const std::string& path) {
@@ -91,8 +65,6 @@ std::string SaveOtherFormat(HWND page,
                             BMP* moviePicture,
                             const std::string& path,
                             int32_t format) {
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES && !AllowedToReplace(page, path))
-        return "";
     if (!ExportPostcardAs(page, exporter, moviePicture, path, format)) {
         ReportFailure(page, path);
         return "";
@@ -103,28 +75,21 @@ std::string SaveOtherFormat(HWND page,
 }  // namespace
 
 std::string SavePostcard(HWND page, BMP* moviePicture) {
-    std::vector<char> movie;
-    if (!ReadMovie(TemporaryMoviePath(), &movie))
+    // Read while nobody else may write it, so the copy is the movie the build finished.
+    std::vector<uint8_t> movie;
+    if (!vm::win32::ReadWholeFile(TemporaryMoviePath(), kMaxMovieBytes, movie, 0))
         return "";
     const ExportPostcardProc exporter = moviePicture ? EffectExporter() : nullptr;
     std::string path = AskWhereToSave(page, exporter != nullptr);
     if (path.empty())
         return "";
+    if (!MayWrite(page, path))
+        return "";
     const int32_t format = exporter ? FormatOf(path) : 0;
     if (format)
         return SaveOtherFormat(page, exporter, moviePicture, path, format);
-
-    bool declined = false;
-    HANDLE file = CreateCopy(page, path, &declined);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (!declined)
-            ReportFailure(page, path);
-        return "";
-    }
-    bool written = WriteAll(file, movie);
-    CloseHandle(file);
-    if (!written) {
-        DeleteFileA(path.c_str());  // never leave a half-written postcard behind
+    // Written beside the target and moved over it: a failed save keeps the user's old file.
+    if (!vm::win32::WriteWholeFile(path, movie.data(), movie.size())) {
         ReportFailure(page, path);
         return "";
     }

@@ -7,12 +7,55 @@
 #include <commctrl.h>
 #include <stdio.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "velmo_ids.h"
+#include "win32/file_search.h"
+#include "win32/handle.h"
+#include "win32/whole_file.h"
 
 using driver::ProgramDir;
 using driver::Wizard;
 
 namespace {
+
+// The small volume the tests' set-up mounts (it ends in a backslash), or "" when this machine
+// could not mount one.
+std::string TinyVolume() {
+    std::string path = VM_TINY_VOLUME;
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+    path += '\\';
+    ULARGE_INTEGER total;
+    if (!GetDiskFreeSpaceExA(path.c_str(), nullptr, &total, nullptr) || total.QuadPart > (1u << 20))
+        return "";
+    return path;
+}
+
+// Writes to `path` until the volume takes no more.
+void FillUp(const std::string& path) {
+    vm::win32::Handle file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.valid());
+    const std::string page(4096, 'f');
+    DWORD written = 0;
+    while (WriteFile(file.get(), page.data(), page.size(), &written, nullptr) && written > 0) {
+    }
+    while (WriteFile(file.get(), "f", 1, &written, nullptr) && written > 0) {
+    }
+}
+
+// The names in `folder` that begin with `name`.
+std::vector<std::string> NamesLike(const std::string& folder, const std::string& name) {
+    std::vector<std::string> names;
+    for (vm::win32::FileSearch entry(folder + name + "*"); entry.found(); entry.Next())
+        names.push_back(entry.name());
+    return names;
+}
 
 class PostcardPageTest : public driver::WizardFixture {
    protected:
@@ -126,6 +169,64 @@ TEST_F(PostcardPageTest, SaveAsksBeforeReplacingAndNoKeepsTheFile) {
         } else {
             EXPECT_TRUE(driver::WaitUntil([&] { return dir_.ReadFile("copy.swf") == std::string(2047, 'x'); }));
         }
+    }
+}
+
+// Saving over the user's file when the new copy cannot be put there whole: the volume is full
+// (a truncated old file would not even make room for the movie), or the file is read-only. The
+// old file stays byte for byte, and nothing is left beside it.
+TEST_F(PostcardPageTest, ASaveThatFailsKeepsTheOldFileWhole) {
+    const std::string volume = TinyVolume();
+    dir_.AddPlugin(driver::DistDirectory() + "Plugins\\snow.dll");
+    StartWithPicture(400, 300);
+    NextTo("Video Effect");
+    NextTo("Snow");
+    NextTo("Postcard");
+    ASSERT_TRUE(wizard_->Click(IDC_BUILD));
+    ASSERT_TRUE(driver::WaitUntil([&] { return ActionsEnabled(); }, 60000)) << wizard_->Text(IDC_BUILD_STATUS);
+    WIN32_FILE_ATTRIBUTE_DATA movie;
+    ASSERT_TRUE(
+        GetFileAttributesExA((driver::TempDirectory() + "vellumora.swf").c_str(), GetFileExInfoStandard, &movie));
+    ASSERT_GT(movie.nFileSizeLow, 3 * 4096u) << "more than the old file's room on any volume";
+
+    const std::string old = "the postcard I sent last winter";
+    const struct {
+        const char* name;
+        std::string folder;
+        std::function<void(const std::string& card)> prepare;
+    } cases[] = {
+        {"the file is read-only", dir_.path(),
+         [](const std::string& card) { SetFileAttributesA(card.c_str(), FILE_ATTRIBUTE_READONLY); }},
+        {"the volume is full", volume, [&](const std::string&) { FillUp(volume + "filler"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder.empty())
+            GTEST_SKIP() << "no small volume to fill: the tests' set-up mounts one when run as root";
+        const std::string card = c.folder + "card.swf";
+        ASSERT_TRUE(vm::win32::WriteNewFile(card, old.data(), old.size()));
+        c.prepare(card);
+
+        ASSERT_TRUE(wizard_->Click(IDC_SAVE));
+        ASSERT_TRUE(wizard_->AnswerFileDialog("Save As", card));
+        driver::MessageBoxView question = wizard_->WaitForMessageBox("Saving postcard");
+        ASSERT_TRUE(question);
+        question.Press(IDYES);
+        driver::MessageBoxView failure;
+        EXPECT_TRUE(driver::WaitUntil([&] {
+            failure = wizard_->WaitForMessageBox("Saving postcard", 200);
+            return failure && failure.window != question.window;
+        }));
+        EXPECT_EQ(failure.text, "The postcard could not be saved as \"" + card + "\".");
+        failure.Press(IDOK);
+
+        std::string kept;
+        EXPECT_TRUE(vm::win32::ReadWholeFile(card, 1 << 20, kept));
+        EXPECT_TRUE(kept == old) << "the old file now holds " << kept.size() << " other bytes";
+        EXPECT_EQ(NamesLike(c.folder, "card.swf"), std::vector<std::string>{"card.swf"}) << "no temporary left";
+        SetFileAttributesA(card.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(card.c_str());
+        DeleteFileA((c.folder + "filler").c_str());
     }
 }
 
