@@ -34,6 +34,13 @@ int Fail(const char* text, const char* caption) {
     return 1;
 }
 
+// The release installed now; 0 when "release" is missing or holds no number.
+int32_t InstalledRelease(const std::string& programDirectory) {
+    std::string text;
+    return ReadWholeFile(programDirectory + "release", 64, text) ? vm::update::ReadDecimal(text.data(), text.size())
+                                                                 : 0;
+}
+
 // Every line in order; true only when each one was applied.
 bool ApplyAll(const std::string& programDirectory, const std::string& list) {
     bool all = true;
@@ -46,10 +53,13 @@ bool ApplyAll(const std::string& programDirectory, const std::string& list) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     WaitForWizardToEnd();
-    if (!commandLine || vm::update::ReadDecimal(commandLine, strlen(commandLine)) <= 0)
+    const int32_t release = commandLine ? vm::update::ReadDecimal(commandLine, strlen(commandLine)) : 0;
+    const std::string directory = ProgramDirectory();
+    // The wizard only ever hands over a newer release: an older one would take the program back to
+    // files with known faults.
+    if (release <= 0 || release < InstalledRelease(directory))
         return Fail("Don't run this program!", "Error!");
 
-    const std::string directory = ProgramDirectory();
     std::string list;
     if (!TakeFile(directory + "update.list", kMaxListBytes, list))
         return Fail("Can't determine update list", "Error");

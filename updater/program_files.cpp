@@ -97,12 +97,14 @@ std::string ProgramDirectory() {
     return slash == std::string::npos ? std::string() : directory.substr(0, slash + 1);
 }
 
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+    Handle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.ok() && ReadAll(file.get(), maxBytes, bytes);
+}
+
 bool TakeFile(const std::string& path, size_t maxBytes, std::string& bytes) {
-    {
-        Handle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.ok() || !ReadAll(file.get(), maxBytes, bytes))
-            return false;
-    }
+    if (!ReadWholeFile(path, maxBytes, bytes))
+        return false;
     DeleteFileA(path.c_str());
     return true;
 }

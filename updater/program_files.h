@@ -12,8 +12,11 @@ std::string ProgramDirectory();
 // Where a running updater that is being replaced moves to.
 std::string SteppedAsideProgram();
 
-// Reads the whole file, opened without sharing, into `bytes`, then deletes it. False, and the file
-// left where it is, when it does not exist, cannot be opened or read, or holds more than `maxBytes`.
+// Reads the whole file, opened without sharing, into `bytes`. False when it does not exist, cannot
+// be opened or read, or holds more than `maxBytes`.
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes);
+
+// ReadWholeFile, then deletes the file. False, and the file left where it is, when it cannot be read.
 bool TakeFile(const std::string& path, size_t maxBytes, std::string& bytes);
 
 // Gives `path` the content `bytes`: written whole to a file beside it first, then moved over it in
