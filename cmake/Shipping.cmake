@@ -1,6 +1,6 @@
 # What every shipped Win32 binary gets: its place in the program directory, a version resource
-# with the product's name, version and icon, and debug sections moved out into build/<preset>/symbols
-# (kept for crash analysis, linked back by .gnu_debuglink).
+# with the product's name, version and icon, a manifest for a program, and debug sections moved out
+# into build/<preset>/symbols (kept for crash analysis, linked back by .gnu_debuglink).
 
 file(STRINGS "${CMAKE_SOURCE_DIR}/resources/version" VM_VERSION_TEXT LIMIT_COUNT 1)
 string(REGEX MATCHALL "[0-9]+" _version_numbers "${VM_VERSION_TEXT}")
@@ -24,7 +24,39 @@ function(vm_place_in_dist target subdir)
     PREFIX "")
   set_property(GLOBAL APPEND PROPERTY VM_SHIPPED_TARGETS ${target})
   _vm_add_version_resource(${target} "${ARG_DESCRIPTION}" ${ARG_NO_ICON})
+  get_target_property(type ${target} TYPE)
+  get_target_property(has_manifest ${target} VM_HAS_MANIFEST)
+  if(type STREQUAL "EXECUTABLE" AND NOT has_manifest)
+    vm_embed_manifest(${target} ${target} "${ARG_DESCRIPTION}")
+  endif()
   _vm_strip_into_symbols(${target})
+endfunction()
+
+# vm_embed_manifest(target name description [COMMON_CONTROLS]): the program runs with the rights of
+# whoever starts it (Windows would otherwise take a program named like an installer for one and ask
+# for an administrator) and as made for Windows 10 and 11; COMMON_CONTROLS for the version 6 controls
+# of a program with windows.
+function(vm_embed_manifest target name description)
+  cmake_parse_arguments(ARG "COMMON_CONTROLS" "" "" ${ARGN})
+  set(VM_MANIFEST_NAME "${name}")
+  set(VM_MANIFEST_DESCRIPTION "${description}")
+  set(VM_MANIFEST_DEPENDENCY "")
+  if(ARG_COMMON_CONTROLS)
+    set(VM_MANIFEST_DEPENDENCY [[
+  <dependency>
+    <dependentAssembly>
+      <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0"
+                        processorArchitecture="X86" publicKeyToken="6595b64144ccf1df" language="*"/>
+    </dependentAssembly>
+  </dependency>]])
+  endif()
+  set(manifest "${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest")
+  configure_file("${CMAKE_SOURCE_DIR}/resources/program.manifest.in" "${manifest}" @ONLY)
+  set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_manifest.rc")
+  file(CONFIGURE OUTPUT "${rc}" CONTENT "1 24 \"${manifest}\"\n")
+  set_source_files_properties("${rc}" PROPERTIES OBJECT_DEPENDS "${manifest}")
+  target_sources(${target} PRIVATE "${rc}")
+  set_target_properties(${target} PROPERTIES VM_HAS_MANIFEST ON)
 endfunction()
 
 function(_vm_add_version_resource target description no_icon)

@@ -3,10 +3,14 @@
 # writes into one output folder the installer, the portable zip, the symbols of this build, and the
 # update server's tree with this release added.
 #
-#   scripts/release.sh --key SECRET_KEY_FILE [--server CURRENT_TREE] [--since PREVIOUS_PROGRAM_DIR] OUT_DIR
+#   scripts/release.sh --key SECRET_KEY_FILE [--hand-over-from OLD_SECRET_KEY_FILE] [--server CURRENT_TREE]
+#                      [--since PREVIOUS_PROGRAM_DIR] OUT_DIR
 #
 # --key      the publisher's secret key (vm_publish keygen); it must sign for the build's
 #            VM_UPDATE_PUBLIC_KEY, or the released wizards would refuse their own updates.
+# --hand-over-from  the key the tree is signed with so far, when this release changes it: this
+#            release is signed with the old key and hands signing over to --key, so wizards
+#            installed before it follow to the releases after it. Its wizard trusts --key itself.
 # --server   the tree the update server serves now; it is copied to OUT_DIR/server and this release
 #            is added to the copy. Without it the copy starts empty and this is release 1.
 # --since    the previous release's program directory (for example its zip, unpacked): only files
@@ -15,14 +19,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 usage() {
-  echo "usage: scripts/release.sh --key SECRET_KEY_FILE [--server CURRENT_TREE] [--since PREVIOUS_PROGRAM_DIR] OUT_DIR" >&2
+  echo "usage: scripts/release.sh --key SECRET_KEY_FILE [--hand-over-from OLD_SECRET_KEY_FILE] [--server CURRENT_TREE]" \
+    "[--since PREVIOUS_PROGRAM_DIR] OUT_DIR" >&2
   exit 2
 }
 
-key="" server="" since="" out=""
+key="" old_key="" server="" since="" out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --key) key=${2:-}; shift 2 || usage ;;
+    --hand-over-from) old_key=${2:-}; shift 2 || usage ;;
     --server) server=${2:-}; shift 2 || usage ;;
     --since) since=${2:-}; shift 2 || usage ;;
     -*) usage ;;
@@ -31,6 +37,7 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$key" ] && [ -n "$out" ] || usage
 [ -r "$key" ] || { echo "release: cannot read the key $key" >&2; exit 1; }
+[ -z "$old_key" ] || [ -r "$old_key" ] || { echo "release: cannot read the key $old_key" >&2; exit 1; }
 [ -z "$server" ] || [ -d "$server" ] || { echo "release: no server tree at $server" >&2; exit 1; }
 [ -z "$since" ] || [ -f "$since/velmo.exe" ] || { echo "release: no program directory at $since" >&2; exit 1; }
 if [ -e "$out" ] && [ -n "$(ls -A "$out")" ]; then
@@ -80,8 +87,10 @@ done
 if [ ! -d "$files" ]; then
   echo "release: nothing differs from $since; the server tree stays as it was" >&2
 else
+  signing=(--key "$key")
+  [ -z "$old_key" ] || signing=(--key "$old_key" --next-key "$public_key")
   "$root/build/native/tools/publish/vm_publish" release "$files" "$out/server" \
-    --version "$(cat "$stage/version")" --key "$key" \
+    --version "$(cat "$stage/version")" "${signing[@]}" \
     --name "velmo.exe=Vellumora" --name "update.exe=Updater" --name "image.dll=Pictures and movies" --name "version=Version text" \
     --name "Plugins/snow.dll=Snowing" --name "Plugins/ripplane.dll=Ring waves"
 fi

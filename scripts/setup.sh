@@ -53,17 +53,6 @@ install_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $need
 }
 
-# The update tests start their own nginx on 127.0.0.1:80; a system service the package may have
-# started would hold that port.
-quiet_nginx_service() {
-  if command -v systemctl >/dev/null 2>&1 && systemctl is-active -q nginx 2>/dev/null; then
-    as_root systemctl disable --now -q nginx || true
-  elif [ -x /etc/init.d/nginx ] && /etc/init.d/nginx status >/dev/null 2>&1; then
-    as_root /etc/init.d/nginx stop >/dev/null || true
-    as_root update-rc.d nginx disable >/dev/null 2>&1 || true
-  fi
-}
-
 # libjpeg-turbo for MinGW: built once from Debian's own source package, static, SIMD on.
 build_mingw_jpeg() {
   local prefix="$deps/mingw-jpeg"
@@ -208,7 +197,6 @@ install_bench_tools() {
 }
 
 install_packages
-quiet_nginx_service
 build_mingw_jpeg
 build_mingw_sodium
 build_mingw_gif

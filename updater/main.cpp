@@ -14,6 +14,7 @@
 #include "win32/directories.h"
 #include "win32/handle.h"
 #include "win32/shared_names.h"
+#include "win32/whole_file.h"
 
 namespace {
 
@@ -34,6 +35,14 @@ int Fail(const char* text, const char* caption) {
     return 1;
 }
 
+// The release installed now; 0 when "release" is missing or holds no number.
+int32_t InstalledRelease(const std::string& programDirectory) {
+    std::string text;
+    return vm::win32::ReadWholeFile(programDirectory + "release", 64, text, 0)
+               ? vm::update::ReadDecimal(text.data(), text.size())
+               : 0;
+}
+
 // Every line in order; true only when each one was applied.
 bool ApplyAll(const std::string& programDirectory, const std::string& list) {
     bool all = true;
@@ -46,11 +55,17 @@ bool ApplyAll(const std::string& programDirectory, const std::string& list) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     WaitForWizardToEnd();
-    if (!commandLine || vm::update::ReadDecimal(commandLine, strlen(commandLine)) <= 0)
+    const int32_t release = commandLine ? vm::update::ReadDecimal(commandLine, strlen(commandLine)) : 0;
+    std::string directory;
+    if (!vm::win32::ProgramDirectory(directory))
+        return Fail("Can't determine update list", "Error");
+    // The wizard only ever hands over a newer release: an older one would take the program back to
+    // files with known faults.
+    if (release <= 0 || release < InstalledRelease(directory))
         return Fail("Don't run this program!", "Error!");
 
-    std::string directory, list;
-    if (!vm::win32::ProgramDirectory(directory) || !TakeFile(directory + "update.list", kMaxListBytes, list))
+    std::string list;
+    if (!TakeFile(directory + "update.list", kMaxListBytes, list))
         return Fail("Can't determine update list", "Error");
     DeleteFileA(SteppedAsideProgram().c_str());  // left by the updater this one replaced
 

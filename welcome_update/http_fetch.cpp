@@ -108,7 +108,7 @@ FetchResult FetchFrom(const std::string& host,
 
 char* HttpFetch(const char* path, int32_t* outLength) {
     *outLength = 0;
-    FetchResult result = FetchFrom(kUpdateHost, 80, path, kFetchLimits);
+    FetchResult result = FetchFrom(kUpdateHost, kUpdatePort, path, kFetchLimits);
     char* text = static_cast<char*>(malloc(result.text.size() + 1));
     if (!text) {
         result = Failure(vm::http::kErrorRetrieving);

@@ -1,4 +1,4 @@
-// The update client's one way to the server: one HTTP GET on port 80 of the update host, over
+// The update client's one way to the server: one HTTP GET to the update host and port, over
 // Winsock (started by the Welcome page), with time limits so a silent server cannot hang the
 // wizard.
 #ifndef VELLUMORA_WELCOME_UPDATE_HTTP_FETCH_H

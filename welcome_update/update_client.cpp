@@ -12,6 +12,7 @@
 #include "http_fetch.h"
 #include "program_files.h"
 #include "update/decimal.h"
+#include "update/list_trust.h"
 #include "update/signature.h"
 #include "update_settings.h"
 #include "win32/directories.h"
@@ -49,13 +50,20 @@ bool ListKey(PublicKey& key) {
     return ParsePublicKey(kUpdatePublicKey, key);
 }
 
-// With a key, a list counts only when "list.N.sig" signs its exact bytes.
-bool IsSigned(const std::string& listPath, const std::string& list) {
-    PublicKey key;
-    if (!ListKey(key))
+// The server's key changes, followed from the built-in key; false when "keys" is there but is not a
+// chain this build can follow. A server without the file never changed its key.
+bool TakeKeyChanges(ListTrust& trust) {
+    std::string keys;
+    return !Fetch("keys", keys) || trust.TakeKeyChanges(keys);
+}
+
+// With a key, a list counts only when "list.N.sig" signs N and its exact bytes with the key in
+// force for N: a genuine list served under another number fails.
+bool IsSigned(const ListTrust* trust, int32_t release, const std::string& listPath, const std::string& list) {
+    if (!trust)
         return true;
     std::string signature;
-    return Fetch(listPath + ".sig", signature) && IsSignedBy(list, signature, key);
+    return Fetch(listPath + ".sig", signature) && trust->IsGenuine(release, list, signature);
 }
 
 // With a key, every listed file must carry the hash its download is checked against: a signed list
@@ -81,13 +89,21 @@ bool MergeLists(HWND statusBox) {
         ShowStatus(statusBox, kBadDataText);
         return false;
     }
+    PublicKey key{};
+    const bool keyed = ListKey(key);
+    ListTrust trust(key);
+    if (keyed && !TakeKeyChanges(trust)) {
+        ShowStatus(statusBox, kBadDataText);
+        return false;
+    }
     for (int64_t release = first; release < first + count; ++release) {
         std::string path = "list." + std::to_string(release), list;
         if (!Fetch(path, list)) {
             ShowStatus(statusBox, list);
             return false;
         }
-        if (!IsSigned(path, list) || ParseUpdateList(list.data(), list.size()) != kGoodData) {
+        if (!IsSigned(keyed ? &trust : nullptr, static_cast<int32_t>(release), path, list) ||
+            ParseUpdateList(list.data(), list.size()) != kGoodData) {
             ShowStatus(statusBox, kBadDataText);
             return false;
         }

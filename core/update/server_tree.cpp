@@ -8,6 +8,7 @@
 
 #include "update/decimal.h"
 #include "update/file_name.h"
+#include "update/list_trust.h"
 #include "update/packed.h"
 #include "update/update_list.h"
 
@@ -64,6 +65,26 @@ bool HasFieldBreak(const std::string& text) {
     return text.find_first_of("\t\r\n") != std::string::npos;
 }
 
+// The tree's key changes so far, and whether the secret key (if any) is the one now in force.
+bool CheckSigningKey(const ReleaseSource& source, std::string& keys, std::string& error) {
+    if (source.nextKey && !source.secretKey) {
+        error = "a new signing key needs the current secret key to hand over";
+        return false;
+    }
+    std::vector<KeyChange> changes;
+    if (!ReadWhole(fs::path(source.serverDir) / "keys", keys))
+        keys.clear();
+    if (!ReadKeyChanges(keys, changes)) {
+        error = "the server's keys file is damaged";
+        return false;
+    }
+    if (source.secretKey && !changes.empty() && PublicHalf(*source.secretKey) != changes.back().next) {
+        error = "the secret key is not the one in force since release " + std::to_string(changes.back().release);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t PublishRelease(const ReleaseSource& source, std::string& error) {
@@ -89,6 +110,9 @@ int32_t PublishRelease(const ReleaseSource& source, std::string& error) {
         error = "the version text holds a TAB or a line end";
         return 0;
     }
+    std::string keys;
+    if (!CheckSigningKey(source, keys, error))
+        return 0;
 
     std::string list;
     for (const std::string& name : names) {
@@ -112,9 +136,12 @@ int32_t PublishRelease(const ReleaseSource& source, std::string& error) {
     }
 
     const std::string listName = "list." + revision;
-    bool written = WriteWhole(server / listName, list) &&
-                   (!source.secretKey || WriteWhole(server / (listName + ".sig"), Sign(list, *source.secretKey))) &&
-                   WriteWhole(server / "release", revision);
+    bool written =
+        WriteWhole(server / listName, list) &&
+        (!source.secretKey || WriteWhole(server / (listName + ".sig"), SignList(release, list, *source.secretKey))) &&
+        (!source.nextKey ||
+         WriteWhole(server / "keys", keys + KeyChangeLine(release, *source.nextKey, *source.secretKey))) &&
+        WriteWhole(server / "release", revision);
     if (!written) {
         error = "cannot write the list or the release number in " + source.serverDir;
         return 0;

@@ -15,11 +15,7 @@ bool SodiumReady() {
 }  // namespace
 
 bool ParsePublicKey(const std::string& hex, PublicKey& key) {
-    size_t parsed = 0;
-    const char* end = nullptr;
-    return hex.size() == 64 &&
-           sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &parsed, &end) == 0 &&
-           parsed == key.size() && end == hex.data() + hex.size();
+    return FromHex(hex, key.data(), key.size());
 }
 
 bool IsSignedBy(const std::string& text, const std::string& signature, const PublicKey& key) {
@@ -55,12 +51,7 @@ std::string Sign(const std::string& text, const SecretKey& secret) {
 }
 
 bool ParseSecretKey(const std::string& hex, SecretKey& secret) {
-    std::string digits = hex.substr(0, hex.find_last_not_of("\r\n") + 1);
-    size_t parsed = 0;
-    const char* end = nullptr;
-    return digits.size() == 128 &&
-           sodium_hex2bin(secret.data(), secret.size(), digits.data(), digits.size(), nullptr, &parsed, &end) == 0 &&
-           parsed == secret.size() && end == digits.data() + digits.size();
+    return FromHex(hex.substr(0, hex.find_last_not_of("\r\n") + 1), secret.data(), secret.size());
 }
 
 Sha256Digest Sha256(const std::string& bytes) {
@@ -78,6 +69,14 @@ std::string ToHex(const uint8_t* bytes, size_t count) {
         hex += kDigits[bytes[i] & 15];
     }
     return hex;
+}
+
+bool FromHex(const std::string& hex, uint8_t* bytes, size_t count) {
+    size_t parsed = 0;
+    const char* end = nullptr;
+    return hex.size() == 2 * count &&
+           sodium_hex2bin(bytes, count, hex.data(), hex.size(), nullptr, &parsed, &end) == 0 && parsed == count &&
+           end == hex.data() + hex.size();
 }
 
 }  // namespace vm::update

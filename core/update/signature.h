@@ -33,6 +33,8 @@ bool ParseSecretKey(const std::string& hex, SecretKey& secret);
 Sha256Digest Sha256(const std::string& bytes);
 
 std::string ToHex(const uint8_t* bytes, size_t count);
+// Exactly 2 * `count` hex digits into `bytes`; false for anything else.
+bool FromHex(const std::string& hex, uint8_t* bytes, size_t count);
 
 }  // namespace vm::update
 

@@ -4,6 +4,7 @@
 
 #include "update/decimal.h"
 #include "update/file_name.h"
+#include "update/signature.h"
 
 namespace vm::update {
 
@@ -17,28 +18,9 @@ void StoreText(char (&field)[room], const std::string& text) {
     field[count] = '\0';
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A field of exactly 64 hex digits becomes the hash; anything else is ignored, like any extra field.
 void StoreHash(UpdateEntry& entry, const std::string& field) {
-    entry.hasSha256 = 0;
-    if (field.size() != 64)
-        return;
-    for (size_t i = 0; i < 32; ++i) {
-        int high = HexValue(field[2 * i]), low = HexValue(field[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return;
-        entry.sha256[i] = static_cast<uint8_t>(high * 16 + low);
-    }
-    entry.hasSha256 = 1;
+    entry.hasSha256 = FromHex(field, entry.sha256, sizeof entry.sha256) ? 1 : 0;
 }
 
 bool IsDigits(const std::string& text) {

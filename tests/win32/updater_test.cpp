@@ -192,6 +192,7 @@ TEST_F(Updater, RefusalsShowTheirMessageEndWithOneAndChangeNothing) {
         {"0", true, false, "Error!", "Don't run this program!"},
         {"-3", true, false, "Error!", "Don't run this program!"},
         {"word", true, false, "Error!", "Don't run this program!"},
+        {"3", true, false, "Error!", "Don't run this program!"},  // older than the installed release 4
         {"5", false, false, "Error", "Can't determine update list"},
         {"5", true, true, "Error", "Can't determine update list"},
     };

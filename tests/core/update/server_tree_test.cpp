@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "update/list_trust.h"
 #include "update/packed.h"
 #include "update/server_tree.h"
 #include "update/update_list.h"
@@ -62,7 +63,8 @@ TEST_F(ServerTree, EachReleaseAddsASignedListOfHashedPackedFiles) {
     std::vector<UpdateEntry> list;
     for (int release : {1, 2}) {
         std::string text = Read(root_ / "www" / ("list." + std::to_string(release)));
-        EXPECT_TRUE(IsSignedBy(text, Read(root_ / "www" / ("list." + std::to_string(release) + ".sig")), key));
+        EXPECT_TRUE(ListTrust(key).IsGenuine(release, text,
+                                             Read(root_ / "www" / ("list." + std::to_string(release) + ".sig"))));
         ASSERT_EQ(ParseUpdateList(text.data(), text.size(), list), kGoodData) << text;
     }
     ASSERT_EQ(list.size(), 2u);
@@ -100,6 +102,39 @@ TEST_F(ServerTree, WithoutAKeyThereIsNoSignatureAndBadInputPublishesNothing) {
     EXPECT_EQ(PublishRelease(source_, error_), 0);
     EXPECT_EQ(Read(root_ / "www/release"), "1") << "the release stays where it was";
     EXPECT_FALSE(fs::exists(root_ / "www/list.2"));
+}
+
+TEST_F(ServerTree, AReleaseHandsSigningToANewKeyAndTheOldOneIsRefusedAfter) {
+    SecretKey oldSecret{}, newSecret{};
+    PublicKey oldKey{}, newKey{};
+    NewKeyPair(oldSecret, oldKey);
+    NewKeyPair(newSecret, newKey);
+    Write(root_ / "files/velmo.exe", "wizard");
+    source_.versionText = "1";
+    source_.secretKey = &oldSecret;
+    ASSERT_EQ(PublishRelease(source_, error_), 1) << error_;
+    EXPECT_FALSE(fs::exists(root_ / "www/keys"));
+    source_.nextKey = &newKey;
+    ASSERT_EQ(PublishRelease(source_, error_), 2) << error_;
+
+    source_.nextKey = nullptr;
+    EXPECT_EQ(PublishRelease(source_, error_), 0) << "the old key signs nothing after the change";
+    EXPECT_NE(error_.find("since release 2"), std::string::npos) << error_;
+    source_.secretKey = &newSecret;
+    ASSERT_EQ(PublishRelease(source_, error_), 3) << error_;
+
+    ListTrust trust(oldKey);
+    ASSERT_TRUE(trust.TakeKeyChanges(Read(root_ / "www/keys")));
+    for (int32_t release : {1, 2, 3}) {
+        std::string name = "list." + std::to_string(release);
+        EXPECT_TRUE(trust.IsGenuine(release, Read(root_ / "www" / name), Read(root_ / "www" / (name + ".sig"))))
+            << release;
+    }
+
+    source_.secretKey = nullptr;
+    source_.nextKey = &newKey;
+    EXPECT_EQ(PublishRelease(source_, error_), 0) << "a change of key needs the key it replaces";
+    EXPECT_EQ(Read(root_ / "www/release"), "3");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The Welcome page's Check and Update in the real velmo.exe under Wine, against Debian's nginx on
-// 127.0.0.1:80 serving a tree that a test writes by hand or with the publisher's writer.
+// 127.0.0.1 (a port of this build tree's own) serving a tree that a test writes by hand or with the publisher's writer.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "update/list_trust.h"
 #include "update/packed.h"
 #include "update/server_tree.h"
 #include "update/signature.h"
@@ -121,7 +122,8 @@ class UpdateWizard : public driver::WizardFixture {
     // Publishes the files under `files` (name, content) as the server's next release.
     int32_t Publish(std::initializer_list<std::pair<std::string, std::string>> files,
                     const std::string& version,
-                    const SecretKey* key) {
+                    const SecretKey* key,
+                    const PublicKey* nextKey = nullptr) {
         std::string staging =
             dir_.path() + "..\\staging_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         driver::RemoveTree(staging);
@@ -132,6 +134,7 @@ class UpdateWizard : public driver::WizardFixture {
         source.serverDir = www_;
         source.versionText = version;
         source.secretKey = key;
+        source.nextKey = nextKey;
         source.displayNames["Plugins/snow.dll"] = "Snowing";
         std::string error;
         int32_t release = PublishRelease(source, error);
@@ -140,7 +143,21 @@ class UpdateWizard : public driver::WizardFixture {
         return release;
     }
 
+    // Publishes one signed release with velmo.exe holding `content`.
+    int32_t PublishWizard(const std::string& content, const SecretKey& key, const PublicKey* nextKey = nullptr) {
+        return Publish({{"velmo.exe", content}}, "1." + content, &key, nextKey);
+    }
+
     bool NothingHandedOver() const { return !dir_.Exists("update.list") && !dir_.Exists("updater_started.txt"); }
+
+    // How many downloads the server has been asked for so far (its access log).
+    size_t DownloadRequests() const {
+        std::string log = ReadWhole(www_ + "\\..\\logs\\access.log");
+        size_t count = 0;
+        for (size_t at = log.find("GET /download/"); at != std::string::npos; at = log.find("GET /download/", at + 1))
+            ++count;
+        return count;
+    }
 
     const std::string www_ = WindowsPath(VM_UPDATE_WWW);
 };
@@ -209,7 +226,7 @@ TEST_F(UpdateWizard, TheSignedBuildRefusesUnsignedWronglySignedAndTamperedUpdate
     ClearServer();
     Serve("release", "1");
     Serve("list.1", "velmo.exe.1\t1.0\tVellumora\t10\r\n");  // signed, but without the download's hash
-    Serve("list.1.sig", Sign("velmo.exe.1\t1.0\tVellumora\t10\r\n", key));
+    Serve("list.1.sig", SignList(1, "velmo.exe.1\t1.0\tVellumora\t10\r\n", key));
     EXPECT_EQ(Press(IDC_CHECK_UPDATES), "Bad data on the server");
     EXPECT_FALSE(wizard_->IsEnabled(IDC_UPDATE));
 
@@ -221,6 +238,79 @@ TEST_F(UpdateWizard, TheSignedBuildRefusesUnsignedWronglySignedAndTamperedUpdate
     EXPECT_TRUE(wizard_->IsRunning()) << "a refused download keeps the page";
     EXPECT_TRUE(wizard_->IsEnabled(IDC_UPDATE));
     EXPECT_FALSE(dir_.Exists("velmo.exe.1"));
+    EXPECT_TRUE(NothingHandedOver());
+}
+
+// Anyone on the way can answer "release" with a newer number and serve a genuine older list (and its
+// signature) under it, to bring back files with known faults: the number is part of what is signed.
+TEST_F(UpdateWizard, GenuineListsReplayedUnderANewerNumberAreRefusedWithNothingDownloaded) {
+    SecretKey key = TestKey();
+    PublishWizard("one", key);
+    PublishWizard("two", key);
+    const std::string list1 = ReadWhole(www_ + "\\list.1"), sig1 = ReadWhole(www_ + "\\list.1.sig");
+    const std::string list2 = ReadWhole(www_ + "\\list.2"), sig2 = ReadWhole(www_ + "\\list.2.sig");
+    Start(true, "2");
+    const size_t downloads = DownloadRequests();
+
+    struct Replay {
+        const char* what;
+        const std::string& list;
+        const std::string& signature;
+    } replays[] = {{"an older release's list", list1, sig1}, {"the installed release's own list", list2, sig2}};
+    for (const Replay& replay : replays) {
+        Serve("release", "3");
+        Serve("list.3", replay.list);
+        Serve("list.3.sig", replay.signature);
+        EXPECT_EQ(Press(IDC_CHECK_UPDATES), "Bad data on the server") << replay.what;
+        EXPECT_FALSE(wizard_->IsEnabled(IDC_UPDATE)) << replay.what;
+    }
+    EXPECT_EQ(DownloadRequests(), downloads);
+    EXPECT_FALSE(dir_.Exists("velmo.exe.1"));
+    EXPECT_TRUE(NothingHandedOver());
+}
+
+// A genuine list whose download is swapped for another release's genuine download.
+TEST_F(UpdateWizard, AGenuineListWithAnotherReleasesDownloadIsRefused) {
+    SecretKey key = TestKey();
+    PublishWizard("one", key);
+    PublishWizard("two", key);
+    Start(true, "1");
+    EXPECT_NE(Press(IDC_CHECK_UPDATES).find("Available updates:"), std::string::npos);
+    Serve("download/velmo.exe.2", ReadWhole(www_ + "\\download\\velmo.exe.1"));
+    EXPECT_EQ(Press(IDC_UPDATE), "Bad data on the server");
+    EXPECT_FALSE(dir_.Exists("velmo.exe.2"));
+    EXPECT_TRUE(NothingHandedOver());
+}
+
+// The publisher hands signing to a new key in release 2: a wizard built with the old key follows it
+// to release 3, and a list signed with the old key alone after the change is refused.
+TEST_F(UpdateWizard, ARotatedKeySignsLaterReleasesAndTheOldOneNoLonger) {
+    SecretKey oldKey = TestKey(), newKey{};
+    PublicKey newPublic{};
+    NewKeyPair(newKey, newPublic);
+    PublishWizard("one", oldKey);
+    PublishWizard("two", oldKey, &newPublic);
+    PublishWizard("three", newKey);
+    const std::string keys = ReadWhole(www_ + "\\keys"), list3 = ReadWhole(www_ + "\\list.3"),
+                      sig3 = ReadWhole(www_ + "\\list.3.sig");
+    Start(true, "");
+    const char kThree[] = "Available updates:\r\n - velmo.exe v1.three (0K)\r\nTotal: 0K";
+    EXPECT_EQ(Press(IDC_CHECK_UPDATES), kThree) << "lists 1 to 3";
+
+    wizard_.reset();
+    Start(true, "2");
+    EXPECT_EQ(Press(IDC_CHECK_UPDATES), kThree) << "installed past the change";
+
+    const std::string forged = "velmo.exe.3\t1.bad\tVellumora\t10\r\n";
+    Serve("list.3", forged);
+    Serve("list.3.sig", SignList(3, forged, oldKey));
+    EXPECT_EQ(Press(IDC_CHECK_UPDATES), "Bad data on the server") << "the old key after the change";
+    Serve("list.3", list3);
+    Serve("list.3.sig", sig3);
+    std::string damaged = keys;
+    damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == '0' ? '1' : '0';  // in the change's signature
+    Serve("keys", damaged);
+    EXPECT_EQ(Press(IDC_CHECK_UPDATES), "Bad data on the server") << "a damaged change";
     EXPECT_TRUE(NothingHandedOver());
 }
 
