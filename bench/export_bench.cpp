@@ -20,13 +20,13 @@
 
 #include "export/gif_writer.h"
 #include "export/mp4_writer.h"
-#include "export/ripple_frames.h"
-#include "export/snow_loop.h"
 #include "export/webp_writer.h"
 #include "picture/bmp_decode.h"
 #include "picture/jpeg_codec.h"
 #include "picture/png_webp.h"
 #include "picture/resize.h"
+#include "ripple/ripple_frames.h"
+#include "snow/snow_loop.h"
 
 namespace fs = std::filesystem;
 namespace ex = vm::exporter;

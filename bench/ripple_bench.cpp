@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "export/ripple_swf.h"
 #include "picture/jpeg_codec.h"
 #include "ripple/ripple.h"
 #include "ripple/ripple_movie.h"
+#include "ripple/ripple_swf.h"
 #include "ripple_reference.h"
 
 namespace {

@@ -7,18 +7,18 @@
 #ifdef VM_CLI_MP4
 #include "export/mp4_writer.h"
 #endif
-#include "export/ripple_frames.h"
-#include "export/ripple_swf.h"
-#include "export/snow_loop.h"
-#include "export/snow_swf.h"
-#include "export/whole_file.h"
+#include "files/file_ops.h"
+#include "files/whole_file.h"
 #include "layout/output_size.h"
 #include "picture/bmp_decode.h"
 #include "picture/jpeg_codec.h"
 #include "picture/png_webp.h"
 #include "picture/resize.h"
+#include "ripple/ripple_frames.h"
+#include "ripple/ripple_swf.h"
 #include "site.h"
-#include "swf/file_ops.h"
+#include "snow/snow_loop.h"
+#include "snow/snow_swf.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "swf/file_ops.h"
+#include "files/file_ops.h"
 
 namespace vm::image {
 

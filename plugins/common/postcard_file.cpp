@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "export/animation.h"
-#include "export/whole_file.h"
+#include "files/whole_file.h"
 #include "plugin_contract.h"
 
 namespace vm::plugin {

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "export/link_text.h"
-#include "export/ripple_frames.h"
 #include "picture_pixels.h"
 #include "postcard_file.h"
 #include "ripplane_state.h"
+#include "ripple/ripple_frames.h"
 #include "site.h"
 
 namespace ripplane {

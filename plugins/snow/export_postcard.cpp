@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "export/link_text.h"
-#include "export/snow_loop.h"
 #include "picture_pixels.h"
 #include "postcard_file.h"
 #include "site.h"
+#include "snow/snow_loop.h"
 #include "snow_state.h"
 
 namespace snow {

@@ -15,9 +15,9 @@
 #include "export/delays.h"
 #include "export/gif_writer.h"
 #include "export/link_text.h"
-#include "export/ripple_frames.h"
-#include "export/snow_loop.h"
 #include "export/webp_writer.h"
+#include "ripple/ripple_frames.h"
+#include "snow/snow_loop.h"
 
 namespace ex = vm::exporter;
 namespace picture = vm::picture;

@@ -13,7 +13,7 @@ extern "C" {
 #include <vector>
 
 #include "export/mp4_writer.h"
-#include "export/ripple_frames.h"
+#include "ripple/ripple_frames.h"
 
 namespace ex = vm::exporter;
 namespace picture = vm::picture;

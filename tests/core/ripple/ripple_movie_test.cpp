@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "export/ripple_swf.h"
 #include "picture/jpeg_codec.h"
+#include "ripple/ripple_swf.h"
 #include "swf/tags.h"
 #include "swf_reader.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "snow/memory_movie_calls.h"
+#include "movie/memory_movie_calls.h"
 
 namespace snowtest {
 

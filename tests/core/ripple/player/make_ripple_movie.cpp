@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "export/ripple_swf.h"
+#include "files/file_ops.h"
 #include "ripple/ripple_movie.h"
-#include "swf/file_ops.h"
+#include "ripple/ripple_swf.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

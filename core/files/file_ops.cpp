@@ -1,4 +1,4 @@
-#include "swf/file_ops.h"
+#include "files/file_ops.h"
 
 #include <cstdio>
 #include <filesystem>

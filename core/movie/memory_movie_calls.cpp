@@ -1,4 +1,4 @@
-#include "snow/memory_movie_calls.h"
+#include "movie/memory_movie_calls.h"
 
 #include "swf/actions.h"
 #include "swf/tags.h"

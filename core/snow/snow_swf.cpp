@@ -1,9 +1,9 @@
-#include "export/snow_swf.h"
+#include "snow/snow_swf.h"
 
 #include <new>
 
+#include "movie/memory_movie_calls.h"
 #include "picture/jpeg_codec.h"
-#include "snow/memory_movie_calls.h"
 #include "snow/random.h"
 #include "swf/compress.h"
 

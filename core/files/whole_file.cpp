@@ -1,6 +1,6 @@
-#include "export/whole_file.h"
+#include "files/whole_file.h"
 
-#include "swf/file_ops.h"
+#include "files/file_ops.h"
 
 namespace vm::exporter {
 

@@ -1,4 +1,4 @@
-#include "export/ripple_swf.h"
+#include "ripple/ripple_swf.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "export/ripple_frames.h"
+#include "ripple/ripple_frames.h"
 
 #include <thread>
 

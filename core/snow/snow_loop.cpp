@@ -1,4 +1,4 @@
-#include "export/snow_loop.h"
+#include "snow/snow_loop.h"
 
 #include <algorithm>
 #include <cmath>
