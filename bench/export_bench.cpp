@@ -140,11 +140,11 @@ struct Shared {
         fs::remove_all(root);
         vm::ripple::WaveSettings w;
         vm::ripple::SetFrameCount(w, 23);
-        ex::RippleFrames ripple(picture.view(), w);
+        vm::ripple::RippleFrames ripple(picture.view(), w);
         waves = Prepare("waves", ripple, root);
-        ex::SnowLoopSettings s;
+        vm::snow::SnowLoopSettings s;
         s.flakeScale = 640.0f / 300;
-        ex::SnowLoop loop(picture.view(), s);
+        vm::snow::SnowLoop loop(picture.view(), s);
         snow = Prepare("snow", loop, root);
     }
 };

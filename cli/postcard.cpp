@@ -119,17 +119,18 @@ Outcome MakePostcard(const picture::Picture& source,
     const int32_t previewWidth = SnowPagePreviewWidth({source.width(), source.height()});
     if (request.format == Format::Swf) {
         if (request.effect == Effect::RingWaves) {
-            const bool ok = exporter::BuildRippleSwf(moviePicture.view(), request.waves, SITE_URL, out, [&](int32_t k) {
-                if (progress)
-                    progress(k + 1, request.waves.frameCount);
-            });
+            const bool ok =
+                vm::ripple::BuildRippleSwf(moviePicture.view(), request.waves, SITE_URL, out, [&](int32_t k) {
+                    if (progress)
+                        progress(k + 1, request.waves.frameCount);
+                });
             return ok ? Outcome{} : Fail(Failure::Making, "the movie could not be made (not enough memory?)");
         }
-        exporter::SnowSwfRequest swf;
+        vm::snow::SnowSwfRequest swf;
         swf.quantity = request.quantity;
         swf.previewWidth = previewWidth;
         swf.url = SITE_URL;
-        const bool ok = exporter::BuildSnowSwf(moviePicture.view(), swf, out, [&](int32_t i) {
+        const bool ok = vm::snow::BuildSnowSwf(moviePicture.view(), swf, out, [&](int32_t i) {
             if (progress)
                 progress(i + 1, request.quantity);
         });
@@ -139,11 +140,11 @@ Outcome MakePostcard(const picture::Picture& source,
     const exporter::Overlay link = exporter::LinkTextOverlay(moviePicture.width(), moviePicture.height(), SITE_URL);
     std::unique_ptr<exporter::FrameSource> frames;
     if (request.effect == Effect::Snow) {
-        const exporter::SnowLoopSettings s =
-            exporter::MovieLoopSettings(request.quantity, moviePicture.width(), previewWidth);
-        frames = std::make_unique<exporter::SnowLoop>(moviePicture.view(), s, &link);
+        const vm::snow::SnowLoopSettings s =
+            vm::snow::MovieLoopSettings(request.quantity, moviePicture.width(), previewWidth);
+        frames = std::make_unique<vm::snow::SnowLoop>(moviePicture.view(), s, &link);
     } else {
-        frames = std::make_unique<exporter::RippleFrames>(moviePicture.view(), request.waves, &link);
+        frames = std::make_unique<vm::ripple::RippleFrames>(moviePicture.view(), request.waves, &link);
     }
     const exporter::Progress report = [&](int32_t done, int32_t total) {
         if (progress)

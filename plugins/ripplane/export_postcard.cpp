@@ -20,7 +20,7 @@ bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
     if (!vm::plugin::PixelsOf(picture, view))
         return false;
     const ex::Overlay link = ex::LinkTextOverlay(view.width, view.height, SITE_URL);
-    ex::RippleFrames frames(view, state.settings, &link);
+    vm::ripple::RippleFrames frames(view, state.settings, &link);
     return vm::plugin::WritePostcardFile(frames, path, format, progressBar);
 }
 

@@ -20,7 +20,7 @@ bool Export(BMP* picture, const char* path, int32_t format, HWND progressBar) {
     if (!vm::plugin::PixelsOf(picture, view))
         return false;
     const ex::Overlay link = ex::LinkTextOverlay(view.width, view.height, SITE_URL);
-    ex::SnowLoop loop(view, ex::MovieLoopSettings(state.quantity, view.width, state.previewWidth), &link);
+    vm::snow::SnowLoop loop(view, vm::snow::MovieLoopSettings(state.quantity, view.width, state.previewWidth), &link);
     return vm::plugin::WritePostcardFile(loop, path, format, progressBar);
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "files/file_ops.h"
+#include "movie/memory_movie_calls.h"
 #include "ripple/ripple_movie.h"
-#include "ripple/ripple_swf.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     vm::ripple::SetFrameCount(settings, 5);
     settings.centreX = settings.centreY = 500;
     settings.speed = 0.5;  // slow enough for screenshots to catch every frame
-    vm::exporter::MemoryRippleCalls encoder(frames);
+    vm::movie::MemoryMovieCalls encoder(vm::ripple::MoviePictures(frames));
     if (vm::ripple::WriteRippleMovie(encoder, settings, frames, "http://www.vellumora.com", nullptr) !=
         vm::ripple::MovieResult::Written) {
         std::fprintf(stderr, "the ring-wave movie could not be written\n");
