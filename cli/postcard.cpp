@@ -60,7 +60,7 @@ exporter::ExportFault MakeMp4(exporter::FrameSource& frames,
                               const std::string& output,
                               std::vector<uint8_t>& out,
                               const exporter::Progress& progress) {
-    const vm::swf::FileOps& ops = vm::swf::StdFileOps();
+    const vm::files::FileOps& ops = vm::files::StdFileOps();
     const std::string side = output + ".video.part";
     exporter::ExportFault fault = exporter::WriteMp4(frames, side, {}, progress);
     if (fault == exporter::ExportFault::None && !ops.readAll(side.c_str(), out, size_t{1} << 31))
@@ -78,7 +78,7 @@ Outcome LoadPicture(const std::string& path, picture::Picture& out) {
         return Fail(Failure::Picture, "cannot open picture '" + path + "'");
     std::fclose(probe);
     std::vector<uint8_t> file;
-    if (!vm::swf::StdFileOps().readAll(path.c_str(), file, MaxPictureFileBytes()))
+    if (!vm::files::StdFileOps().readAll(path.c_str(), file, MaxPictureFileBytes()))
         return Fail(Failure::Picture, "cannot read picture '" + path + "' (unreadable or too large)");
     const Decoder decode = DecoderFor(file);
     if (!decode)
@@ -167,15 +167,15 @@ Outcome MakePostcard(const picture::Picture& source,
 }
 
 Outcome CheckOutput(const std::string& path) {
-    const vm::swf::FileOps& ops = vm::swf::StdFileOps();
-    const std::string side = path + ".part";
+    const vm::files::FileOps& ops = vm::files::StdFileOps();
+    const std::string side = path + vm::files::kSideSuffix;
     const bool ok = ops.writeNew(side.c_str(), nullptr, 0);
     ops.remove(side.c_str());
     return ok ? Outcome{} : Fail(Failure::Output, "cannot write '" + path + "'");
 }
 
 Outcome WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return exporter::WriteWholeFile(path, bytes) ? Outcome{} : Fail(Failure::Output, "cannot write '" + path + "'");
+    return vm::files::WriteWholeFile(path, bytes) ? Outcome{} : Fail(Failure::Output, "cannot write '" + path + "'");
 }
 
 }  // namespace cli

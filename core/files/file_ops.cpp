@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace vm::swf {
+namespace vm::files {
 
 namespace {
 
@@ -61,4 +61,4 @@ const FileOps& StdFileOps() {
     return ops;
 }
 
-}  // namespace vm::swf
+}  // namespace vm::files

@@ -1,16 +1,21 @@
 #include "files/whole_file.h"
 
-#include "files/file_ops.h"
+namespace vm::files {
 
-namespace vm::exporter {
-
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const swf::FileOps& ops = swf::StdFileOps();
-    const std::string side = path + ".part";
-    if (ops.writeNew(side.c_str(), bytes.data(), bytes.size()) && ops.replace(side.c_str(), path.c_str()))
+bool WriteWholeFile(const FileOps& ops,
+                    const std::string& path,
+                    const uint8_t* data,
+                    size_t size,
+                    const char* sideSuffix) {
+    const std::string side = path + sideSuffix;
+    if (ops.writeNew(side.c_str(), data, size) && ops.replace(side.c_str(), path.c_str()))
         return true;
     ops.remove(side.c_str());
     return false;
 }
 
-}  // namespace vm::exporter
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return WriteWholeFile(StdFileOps(), path, bytes.data(), bytes.size());
+}
+
+}  // namespace vm::files

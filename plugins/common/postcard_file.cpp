@@ -28,7 +28,7 @@ bool WritePostcardFile(exporter::FrameSource& frames, const char* path, int32_t 
     const exporter::AnimationFormat kind =
         format == POSTCARD_GIF ? exporter::AnimationFormat::Gif : exporter::AnimationFormat::Webp;
     return exporter::EncodeAnimation(frames, kind, bytes, progress) == exporter::ExportFault::None &&
-           exporter::WriteWholeFile(path, bytes);
+           files::WriteWholeFile(path, bytes);
 }
 
 }  // namespace vm::plugin

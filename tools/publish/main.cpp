@@ -8,10 +8,10 @@
 //       release of the tree in SERVER_DIR, which any static web server can then serve.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "files/whole_file.h"
 #include "update/server_tree.h"
 #include "update/signature.h"
 
@@ -31,9 +31,9 @@ int KeyGen(const char* secretPath) {
     SecretKey secret{};
     PublicKey key{};
     NewKeyPair(secret, key);
-    std::ofstream out(secretPath, std::ios::binary | std::ios::trunc);
-    out << ToHex(secret.data(), secret.size()) << "\n";
-    if (!out.flush()) {
+    const std::string text = ToHex(secret.data(), secret.size()) + "\n";
+    // Whole or not at all: a cut-short key would sign nothing any wizard accepts.
+    if (!vm::files::WriteWholeFile(secretPath, std::vector<uint8_t>(text.begin(), text.end()))) {
         fprintf(stderr, "vm_publish: cannot write %s\n", secretPath);
         return 1;
     }
@@ -42,10 +42,9 @@ int KeyGen(const char* secretPath) {
 }
 
 bool ReadSecretKey(const char* path, SecretKey& secret) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return in && ParseSecretKey(text.str(), secret);
+    std::vector<uint8_t> text;
+    return vm::files::StdFileOps().readAll(path, text, 4096) &&
+           ParseSecretKey(std::string(text.begin(), text.end()), secret);
 }
 
 int Release(int argc, char** argv) {

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<uint8_t> movie = encoder.Finished();
-    if (!vm::swf::StdFileOps().writeNew(argv[1], movie.data(), movie.size())) {
+    if (!vm::files::StdFileOps().writeNew(argv[1], movie.data(), movie.size())) {
         std::fprintf(stderr, "%s could not be written\n", argv[1]);
         return 1;
     }
