@@ -1,9 +1,11 @@
 #include "movie/link_button.h"
 
+#include "swf/tags.h"
+
 namespace vm::movie {
 
 LinkButton CornerLinkButton(int32_t width, int32_t height, const std::string& url, const LinkButtonIds& ids) {
-    constexpr int32_t kTwips = 20;
+    constexpr int32_t kTwips = swf::kTwipsPerPixel;
     const double s = height / 400.0;
     LinkButton b;
     b.buttonId = ids.button;

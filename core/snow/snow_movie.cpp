@@ -2,13 +2,15 @@
 
 #include <cstdio>
 
+#include "swf/tags.h"
+
 namespace vm::snow {
 
 namespace {
 
 using movie::Action;
 
-constexpr int32_t kTwips = 20;
+constexpr int32_t kTwips = swf::kTwipsPerPixel;
 constexpr int32_t kPropertyX = 0, kPropertyY = 1;
 
 std::string Name(const char* format, int32_t index) {
