@@ -85,10 +85,10 @@ bool MemoryMovieCalls::RemoveObject(int32_t depth) {
     return swf::RemoveObject2Payload(p, depth) && Tag(swf::kTagRemoveObject2, p);
 }
 
-bool MemoryMovieCalls::JpegOf(int32_t picture, std::vector<uint8_t>& jpeg) const {
-    if (picture < 0)
+bool MemoryMovieCalls::JpegOf(int32_t number, std::vector<uint8_t>& jpeg) const {
+    if (number < 0)
         return false;
-    const size_t n = static_cast<size_t>(picture);
+    const size_t n = static_cast<size_t>(number);
     if (n < jpegs_.size()) {
         jpeg = jpegs_[n];
         return true;

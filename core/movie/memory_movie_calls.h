@@ -45,7 +45,7 @@ class MemoryMovieCalls : public MovieCalls {
 
    private:
     bool Tag(uint16_t code, const std::vector<uint8_t>& payload);
-    bool JpegOf(int32_t picture, std::vector<uint8_t>& jpeg) const;
+    bool JpegOf(int32_t number, std::vector<uint8_t>& jpeg) const;
 
     std::vector<picture::ConstView> pictures_;
     std::vector<std::vector<uint8_t>> jpegs_;
