@@ -20,13 +20,13 @@
 
 #include "export/gif_writer.h"
 #include "export/mp4_writer.h"
-#include "export/ripple_frames.h"
-#include "export/snow_loop.h"
 #include "export/webp_writer.h"
 #include "picture/bmp_decode.h"
 #include "picture/jpeg_codec.h"
 #include "picture/png_webp.h"
 #include "picture/resize.h"
+#include "ripple/ripple_frames.h"
+#include "snow/snow_loop.h"
 
 namespace fs = std::filesystem;
 namespace ex = vm::exporter;
@@ -140,11 +140,11 @@ struct Shared {
         fs::remove_all(root);
         vm::ripple::WaveSettings w;
         vm::ripple::SetFrameCount(w, 23);
-        ex::RippleFrames ripple(picture.view(), w);
+        vm::ripple::RippleFrames ripple(picture.view(), w);
         waves = Prepare("waves", ripple, root);
-        ex::SnowLoopSettings s;
+        vm::snow::SnowLoopSettings s;
         s.flakeScale = 640.0f / 300;
-        ex::SnowLoop loop(picture.view(), s);
+        vm::snow::SnowLoop loop(picture.view(), s);
         snow = Prepare("snow", loop, root);
     }
 };

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "export/ripple_swf.h"
+#include "movie/memory_movie_calls.h"
 #include "picture/jpeg_codec.h"
 #include "ripple/ripple.h"
 #include "ripple/ripple_movie.h"
@@ -87,7 +87,7 @@ void MovieBuild(benchmark::State& state) {
     const vm::ripple::MovieFrames frames = {
         p.Source(), {p.Destination(), {second.data(), kWidth, kHeight, p.Destination().stride}}};
     for (auto _ : state) {
-        vm::exporter::MemoryRippleCalls encoder(frames);
+        vm::movie::MemoryMovieCalls encoder(vm::ripple::MoviePictures(frames));
         if (vm::ripple::WriteRippleMovie(encoder, p.settings, frames, "http://www.vellumora.com", nullptr) !=
             vm::ripple::MovieResult::Written)
             state.SkipWithError("build failed");

@@ -7,18 +7,18 @@
 #ifdef VM_CLI_MP4
 #include "export/mp4_writer.h"
 #endif
-#include "export/ripple_frames.h"
-#include "export/ripple_swf.h"
-#include "export/snow_loop.h"
-#include "export/snow_swf.h"
-#include "export/whole_file.h"
+#include "files/file_ops.h"
+#include "files/whole_file.h"
 #include "layout/output_size.h"
 #include "picture/bmp_decode.h"
 #include "picture/jpeg_codec.h"
 #include "picture/png_webp.h"
 #include "picture/resize.h"
+#include "ripple/ripple_frames.h"
+#include "ripple/ripple_swf.h"
 #include "site.h"
-#include "swf/file_ops.h"
+#include "snow/snow_loop.h"
+#include "snow/snow_swf.h"
 
 namespace cli {
 
@@ -60,7 +60,7 @@ exporter::ExportFault MakeMp4(exporter::FrameSource& frames,
                               const std::string& output,
                               std::vector<uint8_t>& out,
                               const exporter::Progress& progress) {
-    const vm::swf::FileOps& ops = vm::swf::StdFileOps();
+    const vm::files::FileOps& ops = vm::files::StdFileOps();
     const std::string side = output + ".video.part";
     exporter::ExportFault fault = exporter::WriteMp4(frames, side, {}, progress);
     if (fault == exporter::ExportFault::None && !ops.readAll(side.c_str(), out, size_t{1} << 31))
@@ -78,7 +78,7 @@ Outcome LoadPicture(const std::string& path, picture::Picture& out) {
         return Fail(Failure::Picture, "cannot open picture '" + path + "'");
     std::fclose(probe);
     std::vector<uint8_t> file;
-    if (!vm::swf::StdFileOps().readAll(path.c_str(), file, MaxPictureFileBytes()))
+    if (!vm::files::StdFileOps().readAll(path.c_str(), file, MaxPictureFileBytes()))
         return Fail(Failure::Picture, "cannot read picture '" + path + "' (unreadable or too large)");
     const Decoder decode = DecoderFor(file);
     if (!decode)
@@ -119,17 +119,18 @@ Outcome MakePostcard(const picture::Picture& source,
     const int32_t previewWidth = SnowPagePreviewWidth({source.width(), source.height()});
     if (request.format == Format::Swf) {
         if (request.effect == Effect::RingWaves) {
-            const bool ok = exporter::BuildRippleSwf(moviePicture.view(), request.waves, SITE_URL, out, [&](int32_t k) {
-                if (progress)
-                    progress(k + 1, request.waves.frameCount);
-            });
+            const bool ok =
+                vm::ripple::BuildRippleSwf(moviePicture.view(), request.waves, SITE_URL, out, [&](int32_t k) {
+                    if (progress)
+                        progress(k + 1, request.waves.frameCount);
+                });
             return ok ? Outcome{} : Fail(Failure::Making, "the movie could not be made (not enough memory?)");
         }
-        exporter::SnowSwfRequest swf;
+        vm::snow::SnowSwfRequest swf;
         swf.quantity = request.quantity;
         swf.previewWidth = previewWidth;
         swf.url = SITE_URL;
-        const bool ok = exporter::BuildSnowSwf(moviePicture.view(), swf, out, [&](int32_t i) {
+        const bool ok = vm::snow::BuildSnowSwf(moviePicture.view(), swf, out, [&](int32_t i) {
             if (progress)
                 progress(i + 1, request.quantity);
         });
@@ -139,11 +140,11 @@ Outcome MakePostcard(const picture::Picture& source,
     const exporter::Overlay link = exporter::LinkTextOverlay(moviePicture.width(), moviePicture.height(), SITE_URL);
     std::unique_ptr<exporter::FrameSource> frames;
     if (request.effect == Effect::Snow) {
-        const exporter::SnowLoopSettings s =
-            exporter::MovieLoopSettings(request.quantity, moviePicture.width(), previewWidth);
-        frames = std::make_unique<exporter::SnowLoop>(moviePicture.view(), s, &link);
+        const vm::snow::SnowLoopSettings s =
+            vm::snow::MovieLoopSettings(request.quantity, moviePicture.width(), previewWidth);
+        frames = std::make_unique<vm::snow::SnowLoop>(moviePicture.view(), s, &link);
     } else {
-        frames = std::make_unique<exporter::RippleFrames>(moviePicture.view(), request.waves, &link);
+        frames = std::make_unique<vm::ripple::RippleFrames>(moviePicture.view(), request.waves, &link);
     }
     const exporter::Progress report = [&](int32_t done, int32_t total) {
         if (progress)
@@ -166,15 +167,15 @@ Outcome MakePostcard(const picture::Picture& source,
 }
 
 Outcome CheckOutput(const std::string& path) {
-    const vm::swf::FileOps& ops = vm::swf::StdFileOps();
-    const std::string side = path + ".part";
+    const vm::files::FileOps& ops = vm::files::StdFileOps();
+    const std::string side = path + vm::files::kSideSuffix;
     const bool ok = ops.writeNew(side.c_str(), nullptr, 0);
     ops.remove(side.c_str());
     return ok ? Outcome{} : Fail(Failure::Output, "cannot write '" + path + "'");
 }
 
 Outcome WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return exporter::WriteWholeFile(path, bytes) ? Outcome{} : Fail(Failure::Output, "cannot write '" + path + "'");
+    return vm::files::WriteWholeFile(path, bytes) ? Outcome{} : Fail(Failure::Output, "cannot write '" + path + "'");
 }
 
 }  // namespace cli

@@ -11,7 +11,10 @@
 #include "swf/compress.h"
 #include "swf/tags.h"
 #include "swf_files.h"
+#include "swf_records.h"
 
+using vm::image::ColourToCore;
+using vm::image::ToCore;
 using vm::image::WriteAll;
 namespace swf = vm::swf;
 
@@ -34,98 +37,8 @@ bool WriteTag(HANDLE file, uint16_t code, const swf::Bytes& payload) {
     return swf::AppendTag(tag, code, payload) && WriteAll(file, tag);
 }
 
-bool ToMatrix(const SWFMatrix& in, swf::Matrix& out) {
-    out.hasScale = in.hasScale != 0;
-    out.hasRotate = in.hasRotate != 0;
-    out.translateX = in.translateX;
-    out.translateY = in.translateY;
-    if (out.hasScale && (!swf::ToFixed16(in.scaleX, out.scaleX) || !swf::ToFixed16(in.scaleY, out.scaleY)))
-        return false;
-    if (out.hasRotate &&
-        (!swf::ToFixed16(in.rotateSkew0, out.rotateSkew0) || !swf::ToFixed16(in.rotateSkew1, out.rotateSkew1)))
-        return false;
-    return true;
-}
-
 bool InByte(int32_t v) {
     return v >= 0 && v <= 255;
-}
-
-bool ToStyleIndex(int32_t v, uint32_t& out) {
-    if (v < 0)
-        return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
-bool ToShapeRecord(const SWFShapeRecord& in, swf::ShapeRecord& out) {
-    switch (in.type) {
-        case SWF_SHAPE_END:
-            out.type = swf::ShapeRecordType::End;
-            break;
-        case SWF_SHAPE_STYLE_CHANGE:
-            out.type = swf::ShapeRecordType::StyleChange;
-            break;
-        case SWF_SHAPE_STRAIGHT:
-            out.type = swf::ShapeRecordType::Straight;
-            break;
-        case SWF_SHAPE_CURVED:
-            out.type = swf::ShapeRecordType::Curved;
-            break;
-        default:
-            return false;
-    }
-    uint32_t changes = 0;
-    if (in.changes & SWF_STYLE_MOVE_TO)
-        changes |= swf::kStyleMoveTo;
-    if (in.changes & SWF_STYLE_FILL0)
-        changes |= swf::kStyleFill0;
-    if (in.changes & SWF_STYLE_FILL1)
-        changes |= swf::kStyleFill1;
-    if (in.changes & SWF_STYLE_LINE)
-        changes |= swf::kStyleLine;
-    if (in.changes & ~(SWF_STYLE_MOVE_TO | SWF_STYLE_FILL0 | SWF_STYLE_FILL1 | SWF_STYLE_LINE))
-        return false;
-    out.changes = changes;
-    out.x = in.x;
-    out.y = in.y;
-    out.anchorX = in.anchorX;
-    out.anchorY = in.anchorY;
-    return ToStyleIndex(in.fillStyle0, out.fill0) && ToStyleIndex(in.fillStyle1, out.fill1) &&
-           ToStyleIndex(in.lineStyle, out.line);
-}
-
-bool ToFillStyle(const SWFFillStyle& in, swf::FillStyle& out) {
-    switch (in.type) {
-        case SWF_FILL_SOLID:
-            out.type = swf::FillType::Solid;
-            break;
-        case SWF_FILL_REPEATING_BITMAP:
-            out.type = swf::FillType::RepeatingBitmap;
-            break;
-        case SWF_FILL_CLIPPED_BITMAP:
-            out.type = swf::FillType::ClippedBitmap;
-            break;
-        default:
-            return false;
-    }
-    out.colour = swf::Rgba{in.red, in.green, in.blue, in.alpha};
-    if (out.type == swf::FillType::Solid)
-        return true;
-    if (in.bitmapId < 0 || in.bitmapId > 0xFFFF)
-        return false;
-    out.bitmapId = static_cast<uint16_t>(in.bitmapId);
-    return ToMatrix(in.bitmapMatrix, out.bitmapMatrix);
-}
-
-swf::Rgba ColourOf(uint32_t rgbaInMemory) {
-    uint8_t b[4];
-    std::memcpy(b, &rgbaInMemory, sizeof b);
-    return swf::Rgba{b[0], b[1], b[2], b[3]};
-}
-
-swf::Rect RectOf(const SWFRect& r) {
-    return swf::Rect{r.xmin, r.ymin, r.xmax, r.ymax};
 }
 
 // Copies a payload into memory the caller releases with SWFFree (never empty, so never null).
@@ -162,7 +75,7 @@ bool PlacePayload(swf::Bytes& payload,
                   const char* name,
                   int32_t characterId) {
     swf::Matrix m;
-    if (matrix && !ToMatrix(*matrix, m))
+    if (matrix && !ToCore(*matrix, m))
         return false;
     return swf::PlaceObject2Payload(payload, move != 0, hasCharacter != 0, depth, matrix ? &m : nullptr, name,
                                     characterId);
@@ -224,7 +137,7 @@ IMAGE_API int32_t __cdecl SWFDefineShape3(HANDLE file,
             return false;
         std::vector<swf::FillStyle> fills(static_cast<size_t>(fillCount));
         for (int32_t i = 0; i < fillCount; ++i)
-            if (!ToFillStyle(fillStyles[i], fills[i]))
+            if (!ToCore(fillStyles[i], fills[i]))
                 return false;
         std::vector<swf::LineStyle> lines(static_cast<size_t>(lineCount));
         for (int32_t i = 0; i < lineCount; ++i) {
@@ -236,10 +149,10 @@ IMAGE_API int32_t __cdecl SWFDefineShape3(HANDLE file,
         }
         std::vector<swf::ShapeRecord> shape(static_cast<size_t>(recordCount));
         for (int32_t i = 0; i < recordCount; ++i)
-            if (!ToShapeRecord(records[i], shape[i]))
+            if (!ToCore(records[i], shape[i]))
                 return false;
         swf::Bytes payload;
-        return swf::DefineShape3Payload(payload, id, RectOf(*bounds), fills, lines, shape) &&
+        return swf::DefineShape3Payload(payload, id, ToCore(*bounds), fills, lines, shape) &&
                WriteTag(file, swf::kTagDefineShape3, payload);
     });
 }
@@ -270,8 +183,8 @@ IMAGE_API int32_t __cdecl SWFMyDefineURLButton(HANDLE file,
     return Guarded([&] {
         swf::Bytes tags;
         return rect && url &&
-               swf::AppendUrlButton(tags, buttonId, id1, id2, id3, RectOf(*rect), fontId, textHeight, ColourOf(colour1),
-                                    ColourOf(colour2), url) &&
+               swf::AppendUrlButton(tags, buttonId, id1, id2, id3, ToCore(*rect), fontId, textHeight,
+                                    ColourToCore(colour1), ColourToCore(colour2), url) &&
                WriteAll(file, tags);
     });
 }

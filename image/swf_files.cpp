@@ -30,8 +30,8 @@ bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes) {
     return win32::WriteAll(file, bytes.data(), bytes.size());
 }
 
-const swf::FileOps& Win32FileOps() {
-    static const swf::FileOps ops = {ReadAll, WriteNew, Replace, Remove};
+const files::FileOps& Win32FileOps() {
+    static const files::FileOps ops = {ReadAll, WriteNew, Replace, Remove};
     return ops;
 }
 

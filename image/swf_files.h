@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "swf/file_ops.h"
+#include "files/file_ops.h"
 
 namespace vm::image {
 
 // Writes every byte at the handle's position; false on an invalid handle or a failed write.
 bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes);
 
-const swf::FileOps& Win32FileOps();
+const files::FileOps& Win32FileOps();
 
 }  // namespace vm::image
 

@@ -7,8 +7,6 @@ namespace vm::ripple {
 
 namespace {
 
-constexpr int32_t kTwips = 20;
-
 // Renders one frame on a thread of its own, so the caller can encode the frame before it.
 class BackgroundFrame {
    public:
@@ -33,7 +31,7 @@ class BackgroundFrame {
     bool ok_ = false;
 };
 
-bool WriteOpening(MovieCalls& out,
+bool WriteOpening(movie::MovieCalls& out,
                   const WaveSettings& settings,
                   int32_t width,
                   int32_t height,
@@ -41,38 +39,35 @@ bool WriteOpening(MovieCalls& out,
     return out.Header(width, height, MovieFrameRate(settings), settings.frameCount) &&
            out.SetBackgroundColor(0, 0, 0) && out.DefineDeviceFont(kMovieFontId, "_serif") &&
            out.DefineUrlButton(MakeMovieLinkButton(width, height, url)) &&
-           out.PlaceObject(kButtonDepth, kMovieButtonId);
+           out.PlaceObject(kButtonDepth, nullptr, nullptr, kMovieButtonId);
 }
 
 // Every frame number gets its turn, whether or not its picture was made.
-bool WriteTimeline(MovieCalls& out, int32_t frameCount) {
+bool WriteTimeline(movie::MovieCalls& out, int32_t frameCount) {
     for (int32_t k = 0; k < frameCount; ++k)
-        if (!out.PlaceObject(kFrameDepth, kFirstFrameShapeId + k) || !out.ShowFrame() || !out.RemoveObject(kFrameDepth))
+        if (!out.PlaceObject(kFrameDepth, nullptr, nullptr, kFirstFrameShapeId + k) || !out.ShowFrame() ||
+            !out.RemoveObject(kFrameDepth))
             return false;
     return out.End();
 }
 
 }  // namespace
 
-MovieLinkButton MakeMovieLinkButton(int32_t width, int32_t height, const std::string& url) {
-    const double s = height / 400.0;
-    MovieLinkButton b;
-    b.rect.xmin = static_cast<int32_t>(kTwips * width - 3500 * s);
-    b.rect.ymin = static_cast<int32_t>(kTwips * height - 400 * s);
-    b.rect.xmax = kTwips * width - 1;
-    b.rect.ymax = kTwips * height - 1;
-    b.textHeight = static_cast<int32_t>(250 * s);
-    b.atRest = swf::Rgba{255, 255, 0, 255};
-    b.underPointer = swf::Rgba{255, 0, 0, 255};
-    b.url = url;
-    return b;
+movie::LinkButton MakeMovieLinkButton(int32_t width, int32_t height, const std::string& url) {
+    return movie::CornerLinkButton(
+        width, height, url,
+        {kMovieButtonId, kMovieButtonPartIds[0], kMovieButtonPartIds[1], kMovieButtonPartIds[2], kMovieFontId});
+}
+
+std::vector<picture::ConstView> MoviePictures(const MovieFrames& frames) {
+    return {frames.buffers[0], frames.buffers[1]};
 }
 
 float MovieFrameRate(const WaveSettings& settings) {
     return static_cast<float>(1000.0 / FrameDelay(settings));
 }
 
-MovieResult WriteRippleMovie(MovieCalls& out,
+MovieResult WriteRippleMovie(movie::MovieCalls& out,
                              const WaveSettings& settings,
                              const MovieFrames& frames,
                              const std::string& url,
@@ -94,7 +89,7 @@ MovieResult WriteRippleMovie(MovieCalls& out,
             if (k + 1 < count)
                 next = std::make_unique<BackgroundFrame>(renderer, settings, frames.buffers[1 - buffer], frames.picture,
                                                          k + 1);
-            const bool written = out.DefineFrameBitmap(k + 1, buffer) &&
+            const bool written = out.DefineJpegBitmap(k + 1, buffer) &&
                                  out.DefineJpegShape(kFirstFrameShapeId + k, width, height, k + 1);
             const bool rendered = !next || next->Finish();
             if (!written || !rendered)

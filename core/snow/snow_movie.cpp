@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "swf/tags.h"
+
 namespace vm::snow {
 
 namespace {
 
-constexpr int32_t kTwips = 20;
+using movie::Action;
+
+constexpr int32_t kTwips = swf::kTwipsPerPixel;
 constexpr int32_t kPropertyX = 0, kPropertyY = 1;
 
 std::string Name(const char* format, int32_t index) {
@@ -36,7 +40,7 @@ Action Jump(int32_t skip) {
 
 // A one-pixel white disc, 70 % opaque, whose top-left corner is the shape's origin: four quarter
 // curves through the middles of the sides of a `pixels` square, with the corners as controls.
-bool DefineFlakeShape(MovieCalls& out, int32_t id, int32_t pixels) {
+bool DefineFlakeShape(movie::MovieCalls& out, int32_t id, int32_t pixels) {
     const int32_t d = kTwips * pixels, h = d / 2;
     const swf::Rect bounds{0, 0, d - 1, d - 1};
     swf::FillStyle white;
@@ -69,23 +73,9 @@ float FlakeScale(const SnowMovie& movie) {
     return static_cast<float>(static_cast<double>(movie.width) / movie.previewWidth);
 }
 
-LinkButton MakeLinkButton(const SnowMovie& movie) {
-    const double s = movie.height / 400.0;
-    LinkButton b;
-    b.buttonId = kButtonId;
-    b.textId1 = kButtonPartIds[0];
-    b.textId2 = kButtonPartIds[1];
-    b.hitId = kButtonPartIds[2];
-    b.rect.xmin = static_cast<int32_t>(kTwips * movie.width - 3500 * s);
-    b.rect.ymin = static_cast<int32_t>(kTwips * movie.height - 400 * s);
-    b.rect.xmax = kTwips * movie.width - 1;
-    b.rect.ymax = kTwips * movie.height - 1;
-    b.fontId = kFontId;
-    b.textHeight = static_cast<int32_t>(250 * s);
-    b.colour1 = swf::Rgba{255, 255, 0, 255};
-    b.colour2 = swf::Rgba{255, 0, 0, 255};
-    b.url = movie.url;
-    return b;
+movie::LinkButton MakeLinkButton(const SnowMovie& movie) {
+    return movie::CornerLinkButton(movie.width, movie.height, movie.url,
+                                   {kButtonId, kButtonPartIds[0], kButtonPartIds[1], kButtonPartIds[2], kFontId});
 }
 
 std::vector<Action> StartProgram(int32_t index, const Flake& flake) {
@@ -153,7 +143,7 @@ std::vector<Action> FlakeProgram(int32_t index, const Flake& flake, float flakeS
     };
 }
 
-bool WriteSnowMovie(MovieCalls& out,
+bool WriteSnowMovie(movie::MovieCalls& out,
                     const SnowMovie& movie,
                     const std::vector<Flake>& flakes,
                     const FlakeProgress& progress) {
@@ -163,7 +153,7 @@ bool WriteSnowMovie(MovieCalls& out,
     if (!out.Header(movie.width, movie.height, static_cast<float>(kMovieFrameRate), 3) ||
         !out.SetBackgroundColor(0, 0, 0) || !out.DefineDeviceFont(kFontId, "_serif") ||
         !out.DefineUrlButton(MakeLinkButton(movie)) || !out.PlaceObject(kButtonDepth, nullptr, nullptr, kButtonId) ||
-        !out.DefinePictureBitmap(kPictureBitmapId) ||
+        !out.DefineJpegBitmap(kPictureBitmapId, 0) ||
         !out.DefineJpegShape(kPictureShapeId, movie.width, movie.height, kPictureBitmapId) ||
         !out.PlaceObject(kPictureDepth, nullptr, nullptr, kPictureShapeId) || !DefineFlakeShape(out, kFlakeShapeId, 1))
         return false;
@@ -176,9 +166,9 @@ bool WriteSnowMovie(MovieCalls& out,
     bool ok = true;
     for (int32_t i = 0; ok && i < count; ++i) {
         const Flake& f = flakes[i];
-        const Placement place{static_cast<double>(f.size) * flakeScale,
-                              static_cast<int32_t>(kTwips * static_cast<double>(f.x)),
-                              static_cast<int32_t>(kTwips * static_cast<double>(f.y))};
+        const movie::Placement place{static_cast<double>(f.size) * flakeScale,
+                                     static_cast<int32_t>(kTwips * static_cast<double>(f.x)),
+                                     static_cast<int32_t>(kTwips * static_cast<double>(f.y))};
         const std::string name = Name("snow%d", i);
         ok = out.DefineSprite(kFirstSpriteId + i, 1) &&
              out.PlaceObject(kFirstFlakeDepth + i, &place, name.c_str(), kFirstSpriteId + i) &&

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include "files/whole_file.h"
 #include "swf/tags.h"
 
 namespace vm::swf {
@@ -47,7 +48,7 @@ CompressResult CompressMovie(const std::vector<uint8_t>& movie, std::vector<uint
     }
 }
 
-CompressResult CompressMovieFile(const char* path, const FileOps& ops) {
+CompressResult CompressMovieFile(const char* path, const files::FileOps& ops) {
     if (!path || !*path)
         return CompressResult::CannotRead;
     try {
@@ -57,11 +58,8 @@ CompressResult CompressMovieFile(const char* path, const FileOps& ops) {
         CompressResult result = CompressMovie(movie, packed);
         if (result != CompressResult::Compressed)
             return result;
-        const std::string side = std::string(path) + ".cws-tmp";
-        if (!ops.writeNew(side.c_str(), packed.data(), packed.size()) || !ops.replace(side.c_str(), path)) {
-            ops.remove(side.c_str());
+        if (!files::WriteWholeFile(ops, path, packed.data(), packed.size(), ".cws-tmp"))
             return CompressResult::CannotWrite;
-        }
         return CompressResult::Compressed;
     } catch (const std::bad_alloc&) {
         return CompressResult::OutOfMemory;

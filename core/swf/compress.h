@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "swf/file_ops.h"
+#include "files/file_ops.h"
 
 namespace vm::swf {
 
@@ -27,7 +27,7 @@ CompressResult CompressMovie(const std::vector<uint8_t>& movie, std::vector<uint
 
 // Compresses the movie at `path` in place. The compressed bytes go to a file beside it that then
 // replaces it in one step; on any failure the original is left untouched and the side file removed.
-CompressResult CompressMovieFile(const char* path, const FileOps& ops);
+CompressResult CompressMovieFile(const char* path, const files::FileOps& ops);
 
 }  // namespace vm::swf
 

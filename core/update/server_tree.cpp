@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "files/whole_file.h"
 #include "update/decimal.h"
 #include "update/file_name.h"
 #include "update/list_trust.h"
@@ -18,29 +17,21 @@ namespace vm::update {
 
 namespace {
 
+// Files larger than any download can be are not read.
 bool ReadWhole(const fs::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::vector<uint8_t> content;
+    if (!files::StdFileOps().readAll(path.string().c_str(), content, kMaxUnpackedBytes))
         return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
-    return !in.bad();
+    bytes.assign(content.begin(), content.end());
+    return true;
 }
 
 // Written beside its place and moved there when whole, so a server never serves half a file.
 bool WriteWhole(const fs::path& path, const std::string& bytes) {
     std::error_code failure;
     fs::create_directories(path.parent_path(), failure);
-    fs::path part = path;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
-            return false;
-    }
-    fs::rename(part, path, failure);
-    return !failure;
+    return files::WriteWholeFile(files::StdFileOps(), path.string(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                                 bytes.size());
 }
 
 // Every regular file under `dir`, as sorted '/'-separated names.
@@ -121,7 +112,7 @@ int32_t PublishRelease(const ReleaseSource& source, std::string& error) {
             error = "not a name a program directory can take: " + name;
             return 0;
         }
-        if (!ReadWhole(fs::path(source.filesDir) / name, content) || content.size() > kMaxUnpackedBytes) {
+        if (!ReadWhole(fs::path(source.filesDir) / name, content)) {
             error = "cannot read " + name;
             return 0;
         }

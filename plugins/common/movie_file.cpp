@@ -11,8 +11,4 @@ bool WriteMovieLength(HANDLE file) {
            WriteFile(file, &size, 4, &written, nullptr) && written == 4;
 }
 
-uint32_t MovieColour(const swf::Rgba& colour) {
-    return SWF_RGBA(colour.red, colour.green, colour.blue, colour.alpha);
-}
-
 }  // namespace vm::plugin

@@ -6,9 +6,10 @@
 
 #include "export/animation.h"
 #include "export/link_text.h"
-#include "export/whole_file.h"
 #include "picture_pixels.h"
+#include "plugin_contract.h"
 #include "site.h"
+#include "win32/whole_file.h"
 
 namespace vm::plugin {
 
@@ -30,7 +31,7 @@ bool WritePostcardFile(exporter::FrameSource& frames, const char* path, int32_t 
     const exporter::AnimationFormat kind =
         format == POSTCARD_GIF ? exporter::AnimationFormat::Gif : exporter::AnimationFormat::Webp;
     return exporter::EncodeAnimation(frames, kind, bytes, progress) == exporter::ExportFault::None &&
-           exporter::WriteWholeFile(path, bytes);
+           win32::WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 int32_t ExportPostcard(BMP* picture, const char* path, int32_t format, HWND progressBar, MakeFrames makeFrames) {

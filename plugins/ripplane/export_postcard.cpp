@@ -2,9 +2,9 @@
 // the movie picture, with the movie's link text, written whole.
 #include <windows.h>
 
-#include "export/ripple_frames.h"
 #include "postcard_file.h"
 #include "ripplane_state.h"
+#include "ripple/ripple_frames.h"
 
 namespace ripplane {
 
@@ -13,7 +13,7 @@ namespace {
 namespace ex = vm::exporter;
 
 std::unique_ptr<ex::FrameSource> MovieFrames(vm::picture::View view, const ex::Overlay* link) {
-    return std::make_unique<ex::RippleFrames>(view, state.settings, link);
+    return std::make_unique<vm::ripple::RippleFrames>(view, state.settings, link);
 }
 
 }  // namespace

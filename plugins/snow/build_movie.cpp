@@ -5,8 +5,8 @@
 #include <commctrl.h>
 
 #include <string>
-#include <vector>
 
+#include "image_movie_calls.h"
 #include "movie_file.h"
 #include "site.h"
 #include "snow/snow_movie.h"
@@ -18,147 +18,6 @@ namespace snow {
 namespace {
 
 namespace core = vm::snow;
-namespace swf = vm::swf;
-
-// The movie calls carried out by image.dll on the movie file.
-class ImageLibraryCalls : public core::MovieCalls {
-   public:
-    ImageLibraryCalls(HANDLE file, BMP* picture, std::string jpegPath)
-        : file_(file), picture_(picture), jpegPath_(std::move(jpegPath)) {}
-    ~ImageLibraryCalls() override { ReleaseSpriteTimeline(); }
-
-    bool Header(int32_t width, int32_t height, float frameRate, int32_t frameCount) override {
-        return SWFHeader(file_, width, height, frameRate, frameCount) != 0;
-    }
-    bool SetBackgroundColor(int32_t red, int32_t green, int32_t blue) override {
-        return SWFSetBackgroundColor(file_, red, green, blue) != 0;
-    }
-    bool DefineDeviceFont(int32_t fontId, const char* fontName) override {
-        return SWFMyDefineDeviceFont(file_, fontId, 0, 0, fontName) != 0;
-    }
-    bool DefineUrlButton(const core::LinkButton& b) override {
-        const SWFRect rect = {b.rect.xmin, b.rect.ymin, b.rect.xmax, b.rect.ymax};
-        return SWFMyDefineURLButton(file_, b.buttonId, b.textId1, b.textId2, b.hitId, &rect, b.fontId, b.textHeight,
-                                    vm::plugin::MovieColour(b.colour1), vm::plugin::MovieColour(b.colour2),
-                                    b.url.c_str()) != 0;
-    }
-    bool PlaceObject(int32_t depth, const core::Placement* place, const char* name, int32_t characterId) override {
-        SWFMatrix matrix = {};
-        if (place) {
-            matrix.hasScale = 1;
-            matrix.scaleX = matrix.scaleY = place->scale;
-            matrix.translateX = place->translateX;
-            matrix.translateY = place->translateY;
-        }
-        return SWFPlaceObject2(file_, 0, 1, depth, place ? &matrix : nullptr, name, characterId) != 0;
-    }
-    bool DefinePictureBitmap(int32_t bitmapId) override {
-        return SaveJPEG(picture_, jpegPath_.c_str()) && SWFDefineBitsJPEG2(file_, bitmapId, jpegPath_.c_str());
-    }
-    bool DefineJpegShape(int32_t shapeId, int32_t width, int32_t height, int32_t bitmapId) override {
-        return SWFMyDefineJPEGShape(file_, shapeId, width, height, bitmapId) != 0;
-    }
-    bool DefineShape(int32_t id,
-                     const swf::Rect& bounds,
-                     const swf::FillStyle& fill,
-                     const std::vector<swf::ShapeRecord>& records) override {
-        const SWFRect box = {bounds.xmin, bounds.ymin, bounds.xmax, bounds.ymax};
-        SWFFillStyle style = {};
-        style.type = static_cast<int32_t>(fill.type);
-        style.red = fill.colour.red;
-        style.green = fill.colour.green;
-        style.blue = fill.colour.blue;
-        style.alpha = fill.colour.alpha;
-        std::vector<SWFShapeRecord> outline;
-        for (const swf::ShapeRecord& r : records) {
-            SWFShapeRecord o = {};
-            switch (r.type) {
-                case swf::ShapeRecordType::End:
-                    o.type = SWF_SHAPE_END;
-                    break;
-                case swf::ShapeRecordType::StyleChange:
-                    o.type = SWF_SHAPE_STYLE_CHANGE;
-                    break;
-                case swf::ShapeRecordType::Straight:
-                    o.type = SWF_SHAPE_STRAIGHT;
-                    break;
-                case swf::ShapeRecordType::Curved:
-                    o.type = SWF_SHAPE_CURVED;
-                    break;
-            }
-            o.changes = (r.changes & swf::kStyleMoveTo ? SWF_STYLE_MOVE_TO : 0) |
-                        (r.changes & swf::kStyleFill0 ? SWF_STYLE_FILL0 : 0) |
-                        (r.changes & swf::kStyleFill1 ? SWF_STYLE_FILL1 : 0) |
-                        (r.changes & swf::kStyleLine ? SWF_STYLE_LINE : 0);
-            o.x = r.x;
-            o.y = r.y;
-            o.anchorX = r.anchorX;
-            o.anchorY = r.anchorY;
-            o.fillStyle0 = static_cast<int32_t>(r.fill0);
-            o.fillStyle1 = static_cast<int32_t>(r.fill1);
-            o.lineStyle = static_cast<int32_t>(r.line);
-            outline.push_back(o);
-        }
-        return SWFDefineShape3(file_, id, &box, &style, 1, nullptr, 0, outline.data(),
-                               static_cast<int32_t>(outline.size())) != 0;
-    }
-    bool PrepareSpriteTimeline(int32_t depth, int32_t characterId) override {
-        ReleaseSpriteTimeline();
-        place_ = SWF_PlaceObject2(&placeLength_, 0, 1, depth, nullptr, nullptr, characterId);
-        show_ = SWF_ShowFrame(&showLength_);
-        return place_ && show_;
-    }
-    bool DefineSprite(int32_t spriteId, int32_t frameCount) override {
-        const SWFSpriteRecord records[2] = {{26, place_, placeLength_}, {1, show_, showLength_}};
-        return place_ && show_ && SWFDefineSprite(file_, spriteId, frameCount, records, 2);
-    }
-    void ReleaseSpriteTimeline() override {
-        SWFFree(place_);
-        SWFFree(show_);
-        place_ = show_ = nullptr;
-    }
-    bool DoAction(const std::vector<core::Action>& actions) override {
-        std::vector<void*> slots(actions.size(), nullptr);
-        bool ok = true;
-        for (size_t i = 0; i < actions.size(); ++i)
-            ok = Encode(&slots[i], actions[i]) && ok;
-        ok = ok && SWFDoAction(file_, slots.data(), static_cast<int32_t>(slots.size()));
-        for (void* slot : slots)
-            SWFFree(slot);
-        return ok;
-    }
-    bool ShowFrame() override { return SWFShowFrame(file_) != 0; }
-    bool End() override { return SWFEnd(file_) != 0; }
-
-   private:
-    static bool Encode(void** slot, const core::Action& a) {
-        switch (a.kind) {
-            case core::Action::Kind::Plain:
-                return SWFAction(slot, a.value) != 0;
-            case core::Action::Kind::PushString:
-                return SWFActionPushString(slot, a.text.c_str()) != 0;
-            case core::Action::Kind::PushInteger:
-                return SWFActionPushInteger(slot, a.value) != 0;
-            case core::Action::Kind::PushFloat:
-                return SWFActionPushFloat(slot, a.number) != 0;
-            case core::Action::Kind::GotoFrame:
-                return SWFActionGotoFrame(slot, a.value) != 0;
-            case core::Action::Kind::If:
-                return SWFActionIf(slot, a.value) != 0;
-            case core::Action::Kind::Jump:
-                return SWFActionJump(slot, a.value) != 0;
-            case core::Action::Kind::Play:
-                return SWFActionPlay(slot) != 0;
-        }
-        return false;
-    }
-
-    HANDLE file_;
-    BMP* picture_;
-    std::string jpegPath_;
-    void *place_ = nullptr, *show_ = nullptr;
-    int32_t placeLength_ = 0, showLength_ = 0;
-};
 
 // True when "vellumora.swf" holds the complete movie.
 bool Build(BuildJob* job) {
@@ -193,7 +52,7 @@ bool Build(BuildJob* job) {
         PostMessageA(progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, count - 1));
     bool ok;
     try {
-        ImageLibraryCalls calls(file, picture, jpegPath);
+        vm::plugin::ImageMovieCalls calls(file, {picture}, jpegPath);
         ok = core::WriteSnowMovie(calls, movie, state.flakes, [progressBar](int32_t i) {
             if (progressBar)
                 PostMessageA(progressBar, PBM_SETPOS, static_cast<WPARAM>(i), 0);

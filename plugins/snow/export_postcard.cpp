@@ -2,8 +2,8 @@
 // movie picture, with the movie's link text, written beside the target and moved into place.
 #include <windows.h>
 
-#include "export/snow_loop.h"
 #include "postcard_file.h"
+#include "snow/snow_loop.h"
 #include "snow_state.h"
 
 namespace snow {
@@ -13,8 +13,8 @@ namespace {
 namespace ex = vm::exporter;
 
 std::unique_ptr<ex::FrameSource> LoopFrames(vm::picture::View view, const ex::Overlay* link) {
-    return std::make_unique<ex::SnowLoop>(view, ex::MovieLoopSettings(state.quantity, view.width, state.previewWidth),
-                                          link);
+    return std::make_unique<vm::snow::SnowLoop>(
+        view, vm::snow::MovieLoopSettings(state.quantity, view.width, state.previewWidth), link);
 }
 
 }  // namespace

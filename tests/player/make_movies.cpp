@@ -39,7 +39,7 @@ class Movie {
     void save(const std::string& path) {
         tag(kTagEnd, {});
         SetFileLength(bytes_);
-        Check(StdFileOps().writeNew(path.c_str(), bytes_.data(), bytes_.size()), "write");
+        Check(vm::files::StdFileOps().writeNew(path.c_str(), bytes_.data(), bytes_.size()), "write");
     }
 
    private:
@@ -190,7 +190,7 @@ void Scene(const std::string& dir) {
 
     const std::string path = dir + "/scene.swf";
     m.save(path);
-    Check(CompressMovieFile(path.c_str(), StdFileOps()) == CompressResult::Compressed, "compress");
+    Check(CompressMovieFile(path.c_str(), vm::files::StdFileOps()) == CompressResult::Compressed, "compress");
 }
 
 void Loop(const std::string& dir) {
@@ -226,7 +226,7 @@ void Large(const std::string& dir) {
     m.tag(kTagShowFrame, {});
     const std::string path = dir + "/large.swf";
     m.save(path);
-    Check(CompressMovieFile(path.c_str(), StdFileOps()) == CompressResult::Compressed, "compress");
+    Check(CompressMovieFile(path.c_str(), vm::files::StdFileOps()) == CompressResult::Compressed, "compress");
 }
 
 }  // namespace

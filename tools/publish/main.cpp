@@ -16,10 +16,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
+#include "files/whole_file.h"
 #include "update/server_tree.h"
 #include "update/signature.h"
 
@@ -62,10 +62,9 @@ int KeyGen(const char* secretPath) {
 }
 
 bool ReadSecretKey(const char* path, SecretKey& secret) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return in && ParseSecretKey(text.str(), secret);
+    std::vector<uint8_t> text;
+    return vm::files::StdFileOps().readAll(path, text, 4096) &&
+           ParseSecretKey(std::string(text.begin(), text.end()), secret);
 }
 
 int Release(int argc, char** argv) {

@@ -1,5 +1,4 @@
-// GIF and animated WebP of both effects, decoded back by an independent decoder (Pillow), and
-// the snow loop's closing and density.
+// GIF and animated WebP of both effects, decoded back by an independent decoder (Pillow).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +14,9 @@
 #include "export/delays.h"
 #include "export/gif_writer.h"
 #include "export/link_text.h"
-#include "export/ripple_frames.h"
-#include "export/snow_loop.h"
 #include "export/webp_writer.h"
+#include "ripple/ripple_frames.h"
+#include "snow/snow_loop.h"
 
 namespace ex = vm::exporter;
 namespace picture = vm::picture;
@@ -101,15 +100,15 @@ struct EffectCase {
 
 std::unique_ptr<ex::FrameSource> MakeSource(bool snow, const picture::Picture& background) {
     if (snow) {
-        ex::SnowLoopSettings s;
+        vm::snow::SnowLoopSettings s;
         s.quantity = 80;
         s.frameCount = 40;
-        return std::make_unique<ex::SnowLoop>(background.view(), s);
+        return std::make_unique<vm::snow::SnowLoop>(background.view(), s);
     }
     vm::ripple::WaveSettings w;
     vm::ripple::SetFrameCount(w, 7);  // 142 ms a frame: the loop's length is not whole hundredths
     w.speed = 1.3;                    // 109 ms a frame
-    return std::make_unique<ex::RippleFrames>(background.view(), w);
+    return std::make_unique<vm::ripple::RippleFrames>(background.view(), w);
 }
 
 class Animation : public ::testing::TestWithParam<EffectCase> {};
@@ -178,38 +177,6 @@ TEST(GifDelays, SpreadRoundingSoTheLoopKeepsItsLength) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ex::CentisecondDelays(c.ms), c.cs);
-}
-
-TEST(SnowLoop, ClosesExactlyAndKeepsTheMoviesDensity) {
-    ex::SnowLoopSettings s;
-    s.quantity = 150;
-    s.flakeScale = 1.6f;
-    const int32_t width = 640, height = 480;
-    const std::vector<ex::FlakeStream> streams = ex::MakeFlakeStreams(s, width, height);
-    auto sorted = [&](double t) {
-        std::vector<ex::FlakePosition> f = ex::FlakesAt(streams, t, width, height, s.frameCount);
-        std::sort(f.begin(), f.end(),
-                  [](const auto& a, const auto& b) { return std::tie(a.top, a.left) < std::tie(b.top, b.left); });
-        return f;
-    };
-    for (double t : {0.0, 17.0, 63.5}) {
-        const auto now = sorted(t), loopLater = sorted(t + s.frameCount), next = sorted(t + 1);
-        ASSERT_EQ(now.size(), loopLater.size()) << t;
-        for (size_t i = 0; i < now.size(); ++i) {
-            EXPECT_NEAR(now[i].left, loopLater[i].left, 1e-6);
-            EXPECT_NEAR(now[i].top, loopLater[i].top, 1e-6);
-        }
-        EXPECT_TRUE(next.size() != now.size() || next[0].top != now[0].top) << "the snow moves";
-    }
-    double seen = 0;
-    for (int32_t t = 0; t < s.frameCount; ++t)
-        for (const auto& f : ex::FlakesAt(streams, t, width, height, s.frameCount))
-            seen += f.top + f.diameter > 0 && f.top < height;
-    EXPECT_NEAR(seen / s.frameCount, s.quantity, s.quantity * 0.2);
-    for (const ex::FlakeStream& f : streams) {
-        EXPECT_GE(f.fall, 0.9 * 1.0);
-        EXPECT_LE(f.fall, 1.1 * 5.0);
-    }
 }
 
 // A source whose frames are all the picture: the frames after the first mend what its one palette

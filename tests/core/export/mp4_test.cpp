@@ -13,7 +13,7 @@ extern "C" {
 #include <vector>
 
 #include "export/mp4_writer.h"
-#include "export/ripple_frames.h"
+#include "ripple/ripple_frames.h"
 
 namespace ex = vm::exporter;
 namespace picture = vm::picture;
@@ -105,7 +105,7 @@ TEST(Mp4, RepeatsTheLoopWithExactTimesAndCloseFrames) {
     vm::ripple::WaveSettings w;
     vm::ripple::SetFrameCount(w, 7);
     w.speed = 1.3;  // 109 ms a frame
-    ex::RippleFrames source(background.view(), w);
+    vm::ripple::RippleFrames source(background.view(), w);
     const std::string path = ::testing::TempDir() + "waves.mp4";
     ex::Mp4Options options;
     options.minimumMs = 2000;
@@ -145,7 +145,7 @@ TEST(Mp4, EveryFrameOfAGrainyLoopDecodes) {
         }
     vm::ripple::WaveSettings w;
     vm::ripple::SetFrameCount(w, 23);
-    ex::RippleFrames source(grainy.view(), w);
+    vm::ripple::RippleFrames source(grainy.view(), w);
     const std::string path = ::testing::TempDir() + "grainy.mp4";
     ex::Mp4Options once;
     once.minimumMs = 0;
@@ -164,10 +164,10 @@ TEST(Mp4, EveryFrameOfAGrainyLoopDecodes) {
 
 TEST(Mp4, RefusesWhatItCannotWrite) {
     const picture::Picture background = TestPicture(160, 120);
-    ex::RippleFrames source(background.view(), vm::ripple::WaveSettings{});
+    vm::ripple::RippleFrames source(background.view(), vm::ripple::WaveSettings{});
     EXPECT_NE(ex::WriteMp4(source, ::testing::TempDir() + "no/such/folder/waves.mp4"), ex::ExportFault::None);
     const picture::Picture tiny = TestPicture(8, 8);
-    ex::RippleFrames small(tiny.view(), vm::ripple::WaveSettings{});
+    vm::ripple::RippleFrames small(tiny.view(), vm::ripple::WaveSettings{});
     EXPECT_EQ(ex::WriteMp4(small, ::testing::TempDir() + "tiny.mp4"), ex::ExportFault::BadFrames);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "export/ripple_swf.h"
+#include "movie/memory_movie_calls.h"
 #include "picture/jpeg_codec.h"
 #include "swf/tags.h"
 #include "swf_reader.h"
@@ -52,7 +52,7 @@ std::vector<std::vector<uint8_t>> Jpegs(const swftest::Movie& movie) {
 
 Written Write(int32_t width, int32_t height, const WaveSettings& settings, int stopAfter = -1) {
     Still still(width, height);
-    vm::exporter::MemoryRippleCalls encoder(still.Frames());
+    vm::movie::MemoryMovieCalls encoder(vm::ripple::MoviePictures(still.Frames()));
     Written w;
     w.result =
         vm::ripple::WriteRippleMovie(encoder, settings, still.Frames(), "http://www.vellumora.com", [&](int32_t k) {
@@ -129,7 +129,7 @@ TEST(RippleMovie, EachPictureIsItsOwnFrameOfTheLoop) {
         expected.push_back(jpeg);
     }
     EXPECT_NE(expected[0], expected[1]);
-    vm::exporter::MemoryRippleCalls encoder(frames);
+    vm::movie::MemoryMovieCalls encoder(vm::ripple::MoviePictures(frames));
     ASSERT_EQ(vm::ripple::WriteRippleMovie(encoder, settings, frames, "x", nullptr), vm::ripple::MovieResult::Written);
     EXPECT_EQ(Jpegs(swftest::ReadMovie(encoder.Finished())), expected);
 }

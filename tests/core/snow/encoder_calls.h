@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "snow/memory_movie_calls.h"
+#include "movie/memory_movie_calls.h"
 
 namespace snowtest {
 
-class EncoderCalls : public vm::snow::MovieCalls {
+class EncoderCalls : public vm::movie::MovieCalls {
    public:
     explicit EncoderCalls(std::vector<uint8_t> jpeg) : movie_(std::move(jpeg)) {}
 
@@ -29,13 +29,19 @@ class EncoderCalls : public vm::snow::MovieCalls {
     bool DefineDeviceFont(int32_t fontId, const char* fontName) override {
         return !Fails() && movie_.DefineDeviceFont(fontId, fontName);
     }
-    bool DefineUrlButton(const vm::snow::LinkButton& button) override {
+    bool DefineUrlButton(const vm::movie::LinkButton& button) override {
         return !Fails() && movie_.DefineUrlButton(button);
     }
-    bool PlaceObject(int32_t depth, const vm::snow::Placement* matrix, const char* name, int32_t characterId) override {
+    bool PlaceObject(int32_t depth,
+                     const vm::movie::Placement* matrix,
+                     const char* name,
+                     int32_t characterId) override {
         return !Fails() && movie_.PlaceObject(depth, matrix, name, characterId);
     }
-    bool DefinePictureBitmap(int32_t bitmapId) override { return !Fails() && movie_.DefinePictureBitmap(bitmapId); }
+    bool RemoveObject(int32_t depth) override { return !Fails() && movie_.RemoveObject(depth); }
+    bool DefineJpegBitmap(int32_t bitmapId, int32_t picture) override {
+        return !Fails() && movie_.DefineJpegBitmap(bitmapId, picture);
+    }
     bool DefineJpegShape(int32_t shapeId, int32_t width, int32_t height, int32_t bitmapId) override {
         return !Fails() && movie_.DefineJpegShape(shapeId, width, height, bitmapId);
     }
@@ -52,7 +58,7 @@ class EncoderCalls : public vm::snow::MovieCalls {
         return !Fails() && movie_.DefineSprite(spriteId, frameCount);
     }
     void ReleaseSpriteTimeline() override { movie_.ReleaseSpriteTimeline(); }
-    bool DoAction(const std::vector<vm::snow::Action>& actions) override {
+    bool DoAction(const std::vector<vm::movie::Action>& actions) override {
         return !Fails() && movie_.DoAction(actions);
     }
     bool ShowFrame() override { return !Fails() && movie_.ShowFrame(); }
@@ -61,7 +67,7 @@ class EncoderCalls : public vm::snow::MovieCalls {
    private:
     bool Fails() { return ++calls_ == failAt_; }
 
-    vm::snow::MemoryMovieCalls movie_;
+    vm::movie::MemoryMovieCalls movie_;
     int calls_ = 0;
     int failAt_ = 0;
 };

@@ -166,7 +166,7 @@ TEST(SnowMovie, LinkButtonCoversTheBottomRightCornerScaledWithTheHeight) {
         {1024, 768, {13760, 14592, 20479, 15359}, 480},
     };
     for (const auto& c : cases) {
-        const LinkButton b = MakeLinkButton(SnowMovie{c.width, c.height, 160, kUrl});
+        const movie::LinkButton b = MakeLinkButton(SnowMovie{c.width, c.height, 160, kUrl});
         EXPECT_EQ(b.rect.xmin, c.rect.xmin);
         EXPECT_EQ(b.rect.ymin, c.rect.ymin);
         EXPECT_EQ(b.rect.xmax, c.rect.xmax);

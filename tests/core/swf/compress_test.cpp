@@ -78,7 +78,7 @@ TEST(SwfCompress, CompressedMovieInflatesToTheOriginal) {
 TEST_F(SwfCompressFile, CompressesInPlace) {
     const Bytes movie = SmallMovie();
     Write(movie);
-    ASSERT_EQ(CompressMovieFile(path_.c_str(), StdFileOps()), CompressResult::Compressed);
+    ASSERT_EQ(CompressMovieFile(path_.c_str(), files::StdFileOps()), CompressResult::Compressed);
     const Bytes packed = Contents();
     swftest::Movie m = swftest::ReadMovie(packed);
     EXPECT_STREQ(m.signature, "CWS");
@@ -87,7 +87,7 @@ TEST_F(SwfCompressFile, CompressesInPlace) {
     EXPECT_EQ(FilesInDir(), 1u);
 
     // Once compressed it is left alone.
-    EXPECT_EQ(CompressMovieFile(path_.c_str(), StdFileOps()), CompressResult::AlreadyCompressed);
+    EXPECT_EQ(CompressMovieFile(path_.c_str(), files::StdFileOps()), CompressResult::AlreadyCompressed);
     EXPECT_EQ(Contents(), packed);
 }
 
@@ -111,12 +111,13 @@ TEST_F(SwfCompressFile, AnythingButAFinishedMovieIsLeftUntouched) {
     };
     for (const auto& c : cases) {
         Write(c.bytes);
-        EXPECT_EQ(CompressMovieFile(path_.c_str(), StdFileOps()), c.result) << c.what;
+        EXPECT_EQ(CompressMovieFile(path_.c_str(), files::StdFileOps()), c.result) << c.what;
         EXPECT_EQ(Contents(), c.bytes) << c.what;
         EXPECT_EQ(FilesInDir(), 1u) << c.what;
     }
-    EXPECT_EQ(CompressMovieFile((dir_ / "missing.swf").string().c_str(), StdFileOps()), CompressResult::CannotRead);
-    EXPECT_EQ(CompressMovieFile(dir_.string().c_str(), StdFileOps()), CompressResult::CannotRead);
+    EXPECT_EQ(CompressMovieFile((dir_ / "missing.swf").string().c_str(), files::StdFileOps()),
+              CompressResult::CannotRead);
+    EXPECT_EQ(CompressMovieFile(dir_.string().c_str(), files::StdFileOps()), CompressResult::CannotRead);
 }
 
 TEST_F(SwfCompressFile, FailedWriteKeepsTheOriginalWhole) {
@@ -126,12 +127,12 @@ TEST_F(SwfCompressFile, FailedWriteKeepsTheOriginalWhole) {
     const fs::path side = path_ + ".cws-tmp";
     fs::create_directory(side);
     std::ofstream(side / "keep").put('x');
-    EXPECT_EQ(CompressMovieFile(path_.c_str(), StdFileOps()), CompressResult::CannotWrite);
+    EXPECT_EQ(CompressMovieFile(path_.c_str(), files::StdFileOps()), CompressResult::CannotWrite);
     EXPECT_EQ(Contents(), movie);
     fs::remove_all(side);
 
     // The copy is written but cannot take the movie's place.
-    FileOps noReplace = StdFileOps();
+    files::FileOps noReplace = files::StdFileOps();
     noReplace.replace = [](const char*, const char*) { return false; };
     EXPECT_EQ(CompressMovieFile(path_.c_str(), noReplace), CompressResult::CannotWrite);
     EXPECT_EQ(Contents(), movie);

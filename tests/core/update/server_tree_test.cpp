@@ -137,4 +137,16 @@ TEST_F(ServerTree, AReleaseHandsSigningToANewKeyAndTheOldOneIsRefusedAfter) {
     EXPECT_EQ(Read(root_ / "www/release"), "3");
 }
 
+// A file that cannot take its place leaves nothing beside it for the server to serve.
+TEST_F(ServerTree, AFailedWriteLeavesNoSideFileInTheTree) {
+    Write(root_ / "files/a.txt", "a");
+    ASSERT_EQ(PublishRelease(source_, error_), 1) << error_;
+    Write(root_ / "www/list.2/in-the-way", "x");  // a folder where the next list goes
+    EXPECT_EQ(PublishRelease(source_, error_), 0);
+    EXPECT_NE(error_.find("cannot write the list"), std::string::npos) << error_;
+    EXPECT_EQ(Read(root_ / "www/release"), "1");
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root_ / "www"))
+        EXPECT_NE(e.path().extension(), ".part") << e.path();
+}
+
 }  // namespace

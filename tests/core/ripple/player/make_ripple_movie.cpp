@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "export/ripple_swf.h"
+#include "files/file_ops.h"
+#include "movie/memory_movie_calls.h"
 #include "ripple/ripple_movie.h"
-#include "swf/file_ops.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -29,14 +29,14 @@ int main(int argc, char** argv) {
     vm::ripple::SetFrameCount(settings, 5);
     settings.centreX = settings.centreY = 500;
     settings.speed = 0.5;  // slow enough for screenshots to catch every frame
-    vm::exporter::MemoryRippleCalls encoder(frames);
+    vm::movie::MemoryMovieCalls encoder(vm::ripple::MoviePictures(frames));
     if (vm::ripple::WriteRippleMovie(encoder, settings, frames, "http://www.vellumora.com", nullptr) !=
         vm::ripple::MovieResult::Written) {
         std::fprintf(stderr, "the ring-wave movie could not be written\n");
         return 1;
     }
     const std::vector<uint8_t> movie = encoder.Finished();
-    if (!vm::swf::StdFileOps().writeNew(argv[1], movie.data(), movie.size())) {
+    if (!vm::files::StdFileOps().writeNew(argv[1], movie.data(), movie.size())) {
         std::fprintf(stderr, "%s could not be written\n", argv[1]);
         return 1;
     }

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> compressed;
     if (!vm::snow::WriteSnowMovie(calls, movie, flakes, nullptr) ||
         vm::swf::CompressMovie(calls.Finished(), compressed) != vm::swf::CompressResult::Compressed ||
-        !vm::swf::StdFileOps().writeNew(argv[1], compressed.data(), compressed.size())) {
+        !vm::files::StdFileOps().writeNew(argv[1], compressed.data(), compressed.size())) {
         std::fprintf(stderr, "the snow movie could not be written\n");
         return 1;
     }

@@ -1,8 +1,8 @@
 // The snow postcard's SWF movie made in memory by the same content writer as the snow plug-in,
 // through the same tag encoder that image.dll puts behind its movie calls, so the bytes equal
 // the plug-in's for the same picture, flakes and preview width.
-#ifndef VELLUMORA_CORE_EXPORT_SNOW_SWF_H
-#define VELLUMORA_CORE_EXPORT_SNOW_SWF_H
+#ifndef VELLUMORA_CORE_SNOW_SNOW_SWF_H
+#define VELLUMORA_CORE_SNOW_SNOW_SWF_H
 
 #include <cstdint>
 #include <string>
@@ -11,10 +11,10 @@
 #include "picture/picture.h"
 #include "snow/snow_movie.h"
 
-namespace vm::exporter {
+namespace vm::snow {
 
 struct SnowSwfRequest {
-    int32_t quantity = snow::kDefaultQuantity;
+    int32_t quantity = kDefaultQuantity;
     int32_t previewWidth = 0;  // the Snow page's preview picture width, as in SnowMovie
     std::string url;
 };
@@ -25,8 +25,8 @@ struct SnowSwfRequest {
 bool BuildSnowSwf(picture::ConstView moviePicture,
                   const SnowSwfRequest& request,
                   std::vector<uint8_t>& out,
-                  const snow::FlakeProgress& progress = {});
+                  const FlakeProgress& progress = {});
 
-}  // namespace vm::exporter
+}  // namespace vm::snow
 
 #endif

@@ -1,10 +1,10 @@
-#include "swf/file_ops.h"
+#include "files/file_ops.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-namespace vm::swf {
+namespace vm::files {
 
 namespace {
 
@@ -61,4 +61,4 @@ const FileOps& StdFileOps() {
     return ops;
 }
 
-}  // namespace vm::swf
+}  // namespace vm::files

@@ -1,13 +1,13 @@
-// The few file operations the encoder needs, as a record of functions so that the same code runs
+// The few file operations the core needs, as a record of functions so that the same code runs
 // over the C library here and over Win32 handles in image.dll.
-#ifndef VM_SWF_FILE_OPS_H
-#define VM_SWF_FILE_OPS_H
+#ifndef VELLUMORA_CORE_FILES_FILE_OPS_H
+#define VELLUMORA_CORE_FILES_FILE_OPS_H
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace vm::swf {
+namespace vm::files {
 
 struct FileOps {
     // The whole file, or false when it cannot be opened or read or holds more than maxBytes.
@@ -22,6 +22,6 @@ struct FileOps {
 // Standard library files, for tools and tests; paths are taken as plain ASCII.
 const FileOps& StdFileOps();
 
-}  // namespace vm::swf
+}  // namespace vm::files
 
 #endif

@@ -1,8 +1,8 @@
-#include "export/ripple_frames.h"
+#include "ripple/ripple_frames.h"
 
 #include <thread>
 
-namespace vm::exporter {
+namespace vm::ripple {
 
 namespace {
 
@@ -13,11 +13,13 @@ int Threads() {
 
 }  // namespace
 
-RippleFrames::RippleFrames(picture::ConstView background, const ripple::WaveSettings& settings, const Overlay* overlay)
+RippleFrames::RippleFrames(picture::ConstView background,
+                           const WaveSettings& settings,
+                           const exporter::Overlay* overlay)
     : background_(background), settings_(settings), overlay_(overlay), renderer_(Threads()) {}
 
 int32_t RippleFrames::delayMs(int32_t index) const {
-    const int32_t delay = ripple::FrameDelay(settings_);
+    const int32_t delay = FrameDelay(settings_);
     return index == settings_.frameCount - 1 ? delay + settings_.loopPause : delay;
 }
 
@@ -31,4 +33,4 @@ bool RippleFrames::Render(int32_t index, picture::View frame) {
     return true;
 }
 
-}  // namespace vm::exporter
+}  // namespace vm::ripple

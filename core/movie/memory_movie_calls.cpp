@@ -1,9 +1,10 @@
-#include "snow/memory_movie_calls.h"
+#include "movie/memory_movie_calls.h"
 
+#include "picture/jpeg_codec.h"
 #include "swf/actions.h"
 #include "swf/tags.h"
 
-namespace vm::snow {
+namespace vm::movie {
 
 namespace {
 
@@ -79,9 +80,26 @@ bool MemoryMovieCalls::PlaceObject(int32_t depth, const Placement* matrix, const
            Tag(swf::kTagPlaceObject2, p);
 }
 
-bool MemoryMovieCalls::DefinePictureBitmap(int32_t bitmapId) {
+bool MemoryMovieCalls::RemoveObject(int32_t depth) {
     swf::Bytes p;
-    return swf::DefineBitsJpeg2Payload(p, bitmapId, jpeg_) && Tag(swf::kTagDefineBitsJpeg2, p);
+    return swf::RemoveObject2Payload(p, depth) && Tag(swf::kTagRemoveObject2, p);
+}
+
+bool MemoryMovieCalls::JpegOf(int32_t number, std::vector<uint8_t>& jpeg) const {
+    if (number < 0)
+        return false;
+    const size_t n = static_cast<size_t>(number);
+    if (n < jpegs_.size()) {
+        jpeg = jpegs_[n];
+        return true;
+    }
+    return n < pictures_.size() && picture::EncodeJpeg(pictures_[n], jpeg) == picture::Fault::None;
+}
+
+bool MemoryMovieCalls::DefineJpegBitmap(int32_t bitmapId, int32_t picture) {
+    std::vector<uint8_t> jpeg;
+    swf::Bytes p;
+    return JpegOf(picture, jpeg) && swf::DefineBitsJpeg2Payload(p, bitmapId, jpeg) && Tag(swf::kTagDefineBitsJpeg2, p);
 }
 
 bool MemoryMovieCalls::DefineJpegShape(int32_t shapeId, int32_t width, int32_t height, int32_t bitmapId) {
@@ -166,4 +184,4 @@ bool MemoryMovieCalls::End() {
     return Tag(swf::kTagEnd, {});
 }
 
-}  // namespace vm::snow
+}  // namespace vm::movie

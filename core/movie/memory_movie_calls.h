@@ -1,19 +1,23 @@
-// The snow movie's calls carried out into memory by the portable SWF encoder, the same tag
-// encoder image.dll puts behind its movie calls, so the bytes equal a movie built into a file.
-#ifndef VELLUMORA_CORE_SNOW_MEMORY_MOVIE_CALLS_H
-#define VELLUMORA_CORE_SNOW_MEMORY_MOVIE_CALLS_H
+// The movie calls carried out into memory by the portable SWF and JPEG encoders, the same ones
+// image.dll puts behind its movie calls, so the bytes equal a movie built into a file.
+#ifndef VELLUMORA_CORE_MOVIE_MEMORY_MOVIE_CALLS_H
+#define VELLUMORA_CORE_MOVIE_MEMORY_MOVIE_CALLS_H
 
 #include <cstdint>
 #include <vector>
 
-#include "snow/snow_movie.h"
+#include "movie/movie_calls.h"
+#include "picture/pixel_view.h"
 
-namespace vm::snow {
+namespace vm::movie {
 
-// The movie calls carried out into a byte buffer; the picture bitmap is the given JPEG.
 class MemoryMovieCalls : public MovieCalls {
    public:
-    explicit MemoryMovieCalls(std::vector<uint8_t> jpeg) : jpeg_(std::move(jpeg)) {}
+    // Pictures JPEG-encoded when the movie defines them, as image.dll's SaveJPEG encodes them;
+    // their pixels must outlive the calls.
+    explicit MemoryMovieCalls(std::vector<picture::ConstView> pictures) : pictures_(std::move(pictures)) {}
+    // One picture, number 0, given ready as a JPEG file.
+    explicit MemoryMovieCalls(std::vector<uint8_t> jpeg) : jpegs_{std::move(jpeg)} {}
 
     // The movie with its length field filled in, uncompressed.
     std::vector<uint8_t> Finished() const;
@@ -25,7 +29,8 @@ class MemoryMovieCalls : public MovieCalls {
     bool DefineDeviceFont(int32_t fontId, const char* fontName) override;
     bool DefineUrlButton(const LinkButton& button) override;
     bool PlaceObject(int32_t depth, const Placement* matrix, const char* name, int32_t characterId) override;
-    bool DefinePictureBitmap(int32_t bitmapId) override;
+    bool RemoveObject(int32_t depth) override;
+    bool DefineJpegBitmap(int32_t bitmapId, int32_t picture) override;
     bool DefineJpegShape(int32_t shapeId, int32_t width, int32_t height, int32_t bitmapId) override;
     bool DefineShape(int32_t id,
                      const swf::Rect& bounds,
@@ -40,14 +45,16 @@ class MemoryMovieCalls : public MovieCalls {
 
    private:
     bool Tag(uint16_t code, const std::vector<uint8_t>& payload);
+    bool JpegOf(int32_t number, std::vector<uint8_t>& jpeg) const;
 
-    std::vector<uint8_t> jpeg_;
+    std::vector<picture::ConstView> pictures_;
+    std::vector<std::vector<uint8_t>> jpegs_;
     std::vector<uint8_t> movie_;
     std::vector<uint8_t> placeInSprite_;
     bool timelineReady_ = false;
     int tags_ = 0;
 };
 
-}  // namespace vm::snow
+}  // namespace vm::movie
 
 #endif

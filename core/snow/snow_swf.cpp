@@ -1,34 +1,34 @@
-#include "export/snow_swf.h"
+#include "snow/snow_swf.h"
 
 #include <new>
 
+#include "movie/memory_movie_calls.h"
 #include "picture/jpeg_codec.h"
-#include "snow/memory_movie_calls.h"
 #include "snow/random.h"
 #include "swf/compress.h"
 
-namespace vm::exporter {
+namespace vm::snow {
 
 bool BuildSnowSwf(picture::ConstView moviePicture,
                   const SnowSwfRequest& request,
                   std::vector<uint8_t>& out,
-                  const snow::FlakeProgress& progress) {
+                  const FlakeProgress& progress) {
     try {
         std::vector<uint8_t> jpeg;
         if (picture::EncodeJpeg(moviePicture, jpeg) != picture::Fault::None)
             return false;
-        snow::Lcg random(1);
-        std::vector<snow::Flake> flakes;
-        snow::InitFlakes(flakes, request.quantity, moviePicture.width, moviePicture.height, random);
+        Lcg random(1);
+        std::vector<Flake> flakes;
+        InitFlakes(flakes, request.quantity, moviePicture.width, moviePicture.height, random);
         if (flakes.empty())
             return false;
-        snow::SnowMovie movie;
+        SnowMovie movie;
         movie.width = moviePicture.width;
         movie.height = moviePicture.height;
         movie.previewWidth = request.previewWidth;
         movie.url = request.url;
-        snow::MemoryMovieCalls calls(std::move(jpeg));
-        if (!snow::WriteSnowMovie(calls, movie, flakes, progress))
+        movie::MemoryMovieCalls calls(std::move(jpeg));
+        if (!WriteSnowMovie(calls, movie, flakes, progress))
             return false;
         const swf::CompressResult r = swf::CompressMovie(calls.Finished(), out);
         if (r == swf::CompressResult::Compressed)
@@ -41,4 +41,4 @@ bool BuildSnowSwf(picture::ConstView moviePicture,
     }
 }
 
-}  // namespace vm::exporter
+}  // namespace vm::snow

@@ -6,8 +6,8 @@
 // speed that brings a copy onto the next copy's place in a whole number of loops. A stream of c
 // copies is kept with a chance of one in c, so the picture holds about as many flakes as the
 // movie, with the same spread of speeds. Sideways drift wraps round the edges.
-#ifndef VELLUMORA_CORE_EXPORT_SNOW_LOOP_H
-#define VELLUMORA_CORE_EXPORT_SNOW_LOOP_H
+#ifndef VELLUMORA_CORE_SNOW_SNOW_LOOP_H
+#define VELLUMORA_CORE_SNOW_SNOW_LOOP_H
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +16,7 @@
 #include "export/overlay.h"
 #include "picture/picture.h"
 
-namespace vm::exporter {
+namespace vm::snow {
 
 struct SnowLoopSettings {
     int32_t quantity = 150;    // flakes on the picture at any time, about
@@ -57,10 +57,12 @@ std::vector<FlakePosition> FlakesAt(const std::vector<FlakeStream>& streams,
                                     int32_t height,
                                     int32_t frameCount);
 
-class SnowLoop : public FrameSource {
+class SnowLoop : public exporter::FrameSource {
    public:
     // `background` is the movie picture; it must outlive the loop.
-    SnowLoop(picture::ConstView background, const SnowLoopSettings& settings, const Overlay* overlay = nullptr);
+    SnowLoop(picture::ConstView background,
+             const SnowLoopSettings& settings,
+             const exporter::Overlay* overlay = nullptr);
 
     int32_t width() const override { return background_.width; }
     int32_t height() const override { return background_.height; }
@@ -73,10 +75,10 @@ class SnowLoop : public FrameSource {
    private:
     picture::ConstView background_;
     SnowLoopSettings settings_;
-    const Overlay* overlay_;
+    const exporter::Overlay* overlay_;
     std::vector<FlakeStream> streams_;
 };
 
-}  // namespace vm::exporter
+}  // namespace vm::snow
 
 #endif

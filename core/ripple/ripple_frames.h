@@ -1,19 +1,21 @@
 // Ring waves as frames: the renderer's loop, each frame shown for the movie's frame delay, and the
 // pause after a pass (if any) added to the last frame.
-#ifndef VELLUMORA_CORE_EXPORT_RIPPLE_FRAMES_H
-#define VELLUMORA_CORE_EXPORT_RIPPLE_FRAMES_H
+#ifndef VELLUMORA_CORE_RIPPLE_RIPPLE_FRAMES_H
+#define VELLUMORA_CORE_RIPPLE_RIPPLE_FRAMES_H
 
 #include "export/frame_source.h"
 #include "export/overlay.h"
 #include "ripple/ripple.h"
 #include "ripple/wave_settings.h"
 
-namespace vm::exporter {
+namespace vm::ripple {
 
-class RippleFrames : public FrameSource {
+class RippleFrames : public exporter::FrameSource {
    public:
     // `background` is the movie picture; it must outlive this source.
-    RippleFrames(picture::ConstView background, const ripple::WaveSettings& settings, const Overlay* overlay = nullptr);
+    RippleFrames(picture::ConstView background,
+                 const WaveSettings& settings,
+                 const exporter::Overlay* overlay = nullptr);
 
     int32_t width() const override { return background_.width; }
     int32_t height() const override { return background_.height; }
@@ -23,11 +25,11 @@ class RippleFrames : public FrameSource {
 
    private:
     picture::ConstView background_;
-    ripple::WaveSettings settings_;
-    const Overlay* overlay_;
-    ripple::RippleRenderer renderer_;
+    WaveSettings settings_;
+    const exporter::Overlay* overlay_;
+    RippleRenderer renderer_;
 };
 
-}  // namespace vm::exporter
+}  // namespace vm::ripple
 
 #endif

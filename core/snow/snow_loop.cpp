@@ -1,4 +1,4 @@
-#include "export/snow_loop.h"
+#include "snow/snow_loop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "snow/random.h"
 #include "snow/snow_movie.h"
 
-namespace vm::exporter {
+namespace vm::snow {
 
 namespace {
 
@@ -69,13 +69,13 @@ std::vector<FlakeStream> MakeFlakeStreams(const SnowLoopSettings& settings,
     std::vector<FlakeStream> streams;
     if (width <= 0 || height <= 0 || settings.frameCount <= 0 || settings.quantity <= 0)
         return streams;
-    snow::Lcg random(seed);
+    Lcg random(seed);
     const double frames = settings.frameCount;
     int32_t placed = 0;
-    std::vector<snow::Flake> one;
+    std::vector<Flake> one;
     for (int64_t tries = 0; placed < settings.quantity && tries < int64_t{100} * settings.quantity; ++tries) {
-        snow::InitFlakes(one, 1, width, height, random);
-        const snow::Flake& f = one[0];
+        InitFlakes(one, 1, width, height, random);
+        const Flake& f = one[0];
         const double diameter = static_cast<double>(f.size) * settings.flakeScale;
         const double path = height + diameter;  // from just above the picture to just below it
         int32_t copies = 1, perLoop = 1;
@@ -89,7 +89,7 @@ std::vector<FlakeStream> MakeFlakeStreams(const SnowLoopSettings& settings,
         s.copies = copies;
         s.starts.push_back(f.x);
         for (int32_t k = 1; k < perLoop; ++k)
-            s.starts.push_back(snow::DrawBetween(random, 0, width - 1));
+            s.starts.push_back(DrawBetween(random, 0, width - 1));
         s.firstPass = -(f.y + diameter) / s.fall;
         streams.push_back(std::move(s));
         placed += copies;
@@ -124,16 +124,16 @@ std::vector<FlakePosition> FlakesAt(const std::vector<FlakeStream>& streams,
 }
 
 SnowLoopSettings MovieLoopSettings(int32_t quantity, int32_t width, int32_t previewWidth) {
-    vm::snow::SnowMovie movie;
+    SnowMovie movie;
     movie.width = width;
     movie.previewWidth = previewWidth;
     SnowLoopSettings settings;
     settings.quantity = quantity;
-    settings.flakeScale = vm::snow::FlakeScale(movie);
+    settings.flakeScale = FlakeScale(movie);
     return settings;
 }
 
-SnowLoop::SnowLoop(picture::ConstView background, const SnowLoopSettings& settings, const Overlay* overlay)
+SnowLoop::SnowLoop(picture::ConstView background, const SnowLoopSettings& settings, const exporter::Overlay* overlay)
     : background_(background),
       settings_(settings),
       overlay_(overlay),
@@ -155,4 +155,4 @@ bool SnowLoop::Render(int32_t index, picture::View frame) {
     return true;
 }
 
-}  // namespace vm::exporter
+}  // namespace vm::snow
