@@ -11,7 +11,6 @@
 #include "ripplane_state.h"
 #include "ripple/ripple_movie.h"
 #include "site.h"
-#include "win32/directories.h"
 
 namespace ripplane {
 
@@ -47,25 +46,14 @@ core::MovieResult WriteMovie(BuildJob* job, HANDLE file, const std::string& jpeg
 bool Build(BuildJob* job) {
     if (!job->picture)
         return false;
-    std::string temp;
-    if (!vm::win32::TempDirectory(temp))
-        return false;
-    const std::string moviePath = temp + "vellumora.swf", jpegPath = temp + "vellumora.jpg";
-    HANDLE file =
-        CreateFileA(moviePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    core::MovieResult result;
-    try {
-        result = WriteMovie(job, file, jpegPath);
-    } catch (...) {
-        result = core::MovieResult::Failed;  // out of memory mid-way: removed below like any unfinished movie
-    }
-    const bool whole = result != core::MovieResult::Failed && vm::plugin::WriteMovieLength(file);
-    CloseHandle(file);
-    // Never leave a half-written movie for the page to show, save or send.
-    if (!whole)
-        DeleteFileA(moviePath.c_str());
+    core::MovieResult result = core::MovieResult::Failed;
+    std::string moviePath;
+    const bool whole = vm::plugin::WriteMovieFile(
+        [&](HANDLE file, const std::string& jpegPath) {
+            result = WriteMovie(job, file, jpegPath);
+            return result != core::MovieResult::Failed;
+        },
+        moviePath);
     return whole && result == core::MovieResult::Written;
 }
 

@@ -11,7 +11,6 @@
 #include "site.h"
 #include "snow/snow_movie.h"
 #include "snow_state.h"
-#include "win32/directories.h"
 
 namespace snow {
 
@@ -29,15 +28,6 @@ bool Build(BuildJob* job) {
     if (state.flakes.empty())
         return false;
 
-    std::string temp;
-    if (!vm::win32::TempDirectory(temp))
-        return false;
-    const std::string moviePath = temp + "vellumora.swf", jpegPath = temp + "vellumora.jpg";
-    HANDLE file =
-        CreateFileA(moviePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-
     SIZE size = {0, 0};
     GetBitmapDimensionEx(picture->bitmap, &size);
     core::SnowMovie movie;
@@ -50,23 +40,18 @@ bool Build(BuildJob* job) {
     HWND progressBar = job->progressBar;
     if (progressBar)
         PostMessageA(progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, count - 1));
-    bool ok;
-    try {
-        vm::plugin::ImageMovieCalls calls(file, {picture}, jpegPath);
-        ok = core::WriteSnowMovie(calls, movie, state.flakes, [progressBar](int32_t i) {
-            if (progressBar)
-                PostMessageA(progressBar, PBM_SETPOS, static_cast<WPARAM>(i), 0);
-        });
-    } catch (...) {
-        ok = false;  // out of memory mid-way: the file is removed below like any unfinished one
-    }
-    ok = ok && vm::plugin::WriteMovieLength(file);
-    CloseHandle(file);
-    // Never leave a half-written movie for the page to show, save or send.
-    if (!ok) {
-        DeleteFileA(moviePath.c_str());
+    std::string moviePath;
+    const bool whole = vm::plugin::WriteMovieFile(
+        [&](HANDLE file, const std::string& jpegPath) {
+            vm::plugin::ImageMovieCalls calls(file, {picture}, jpegPath);
+            return core::WriteSnowMovie(calls, movie, state.flakes, [progressBar](int32_t i) {
+                if (progressBar)
+                    PostMessageA(progressBar, PBM_SETPOS, static_cast<WPARAM>(i), 0);
+            });
+        },
+        moviePath);
+    if (!whole)
         return false;
-    }
     // An uncompressed movie is still complete, so a failed compression is no failure.
     CompressSWF(moviePath.c_str());
     return true;
