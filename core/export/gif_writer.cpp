@@ -8,6 +8,7 @@
 
 #include "export/delays.h"
 #include "export/palette.h"
+#include "export/size_limits.h"
 
 namespace vm::exporter {
 
@@ -158,7 +159,7 @@ bool PutFrame(GifFileType* gif,
 
 ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress) {
     const int32_t width = frames.width(), height = frames.height(), count = frames.frameCount();
-    if (count <= 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+    if (count <= 0 || !FitsAnimation(AnimationFormat::Gif, width, height))
         return ExportFault::BadFrames;
     picture::Picture frame;
     if (picture::Picture::Allocate(width, height, frame) != picture::Fault::None)

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "export/size_limits.h"
+
 namespace vm::exporter {
 
 namespace {
@@ -47,7 +49,7 @@ ExportFault Encode(FrameSource& frames,
                    const WebpOptions& options,
                    const Progress& progress) {
     const int32_t width = frames.width(), height = frames.height(), count = frames.frameCount();
-    if (count <= 0 || width <= 0 || height <= 0 || width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION)
+    if (count <= 0 || !FitsAnimation(AnimationFormat::Webp, width, height))
         return ExportFault::BadFrames;
     picture::Picture frame;
     if (picture::Picture::Allocate(width, height, frame) != picture::Fault::None)
