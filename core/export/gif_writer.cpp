@@ -62,18 +62,41 @@ ColourTable TableOf(const std::vector<Rgb>& palette, int size) {
     return ColourTable(GifMakeMapObject(size, colours.data()));
 }
 
+// How many frames at the loop's end close it, and which of them takes each pixel back: a 4 × 4
+// ordered pattern, so the change spreads evenly over the picture instead of sweeping across it.
+int32_t ClosingFrames(int32_t count) {
+    return std::max(1, std::min(16, count / 4));
+}
+
+bool ClosesBy(int32_t x, int32_t y, int32_t step, int32_t steps) {
+    static const uint8_t kOrder[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return kOrder[y & 3][x & 3] * steps < step * 16;
+}
+
 // What a viewer shows after each frame, and the frames that bring it near the source's frames:
 // the first frame whole, each later one only the pixels worth mending, in a palette made for
 // them, all other pixels transparent. The pixels a frame leaves off are mended by the frames
 // after it, so a still background grows sharper than one palette could make it while the
 // changing parts get colours of their own.
+// When the loop starts again its first frame shows the first palette's colours, so the last few
+// frames go back to them, a share of the picture each, in the first palette: the last frame then
+// differs from the first only where the source does, and the loop has no seam.
 class FramePlanner {
    public:
-    FramePlanner(int32_t width, int32_t height)
-        : width_(width), height_(height), shown_(static_cast<size_t>(width) * height), indices_(shown_.size()) {}
+    FramePlanner(int32_t width, int32_t height, int32_t count)
+        : width_(width),
+          height_(height),
+          count_(count),
+          closing_(ClosingFrames(count)),
+          shown_(static_cast<size_t>(width) * height),
+          indices_(shown_.size()) {}
 
-    // Plans the next frame from the source's frame; returns the rectangle it sends.
-    Rect Plan(picture::ConstView frame, bool first) {
+    // Plans frame `index` from the source's frame; returns the rectangle it sends.
+    Rect Plan(picture::ConstView frame, int32_t index) {
+        const int32_t step = index - (count_ - closing_) + 1;  // 1.. when closing the loop
+        if (index > 0 && step >= 1)
+            return Close(frame, step);
+        const bool first = index == 0;
         builder_.Clear();
         ForEachPixel(frame, [&](size_t at, Rgb colour) {
             if (first)
@@ -81,9 +104,12 @@ class FramePlanner {
             else if (const int32_t error = SquaredDistance(colour, shown_[at]); error > kMendAbove)
                 builder_.Add(colour, std::sqrt(double(error)));  // the farther off, the more it counts
         });
-        palette_ = builder_.Build(first ? 256 : 255);  // later frames keep an index for "unchanged"
+        palette_ = builder_.Build(255);  // the table keeps an index for "unchanged"
         map_.Reset(palette_);
-        // The first frame sends every pixel; later ones mark the others with the table's last index.
+        if (first) {
+            firstPalette_ = palette_;
+            firstMap_.Reset(palette_);
+        }
         const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);
         Rect sent = {width_, height_, 0, 0};
         ForEachPixel(frame, [&](size_t at, Rgb colour) {
@@ -94,9 +120,7 @@ class FramePlanner {
             const uint8_t index = map_.IndexOf(colour);
             if (!first && 2 * SquaredDistance(colour, palette_[index]) > error)
                 return;
-            indices_[at] = index;
-            shown_[at] = palette_[index];
-            sent.Include(static_cast<int32_t>(at % width_), static_cast<int32_t>(at / width_));
+            Send(at, index, palette_[index], sent);
         });
         return sent;
     }
@@ -105,6 +129,32 @@ class FramePlanner {
     const std::vector<uint8_t>& indices() const { return indices_; }
 
    private:
+    // A closing frame, in the first palette: the pixels whose turn has come show what the first
+    // palette makes of them; the others are mended as usual where it can.
+    Rect Close(picture::ConstView frame, int32_t step) {
+        palette_ = firstPalette_;
+        const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);
+        Rect sent = {width_, height_, 0, 0};
+        ForEachPixel(frame, [&](size_t at, Rgb colour) {
+            indices_[at] = unchanged;
+            const uint8_t index = firstMap_.IndexOf(colour);
+            const Rgb near = palette_[index];
+            const int32_t x = static_cast<int32_t>(at % width_), y = static_cast<int32_t>(at / width_);
+            const bool turn = ClosesBy(x, y, step, closing_);
+            const int32_t error = SquaredDistance(colour, shown_[at]);
+            if (turn ? SquaredDistance(near, shown_[at]) != 0
+                     : error > kMendAbove && 2 * SquaredDistance(colour, near) <= error)
+                Send(at, index, near, sent);
+        });
+        return sent;
+    }
+
+    void Send(size_t at, uint8_t index, Rgb colour, Rect& sent) {
+        indices_[at] = index;
+        shown_[at] = colour;
+        sent.Include(static_cast<int32_t>(at % width_), static_cast<int32_t>(at / width_));
+    }
+
     template <typename Visit>
     void ForEachPixel(picture::ConstView frame, Visit visit) {
         for (int32_t y = 0; y < height_; ++y) {
@@ -115,12 +165,12 @@ class FramePlanner {
         }
     }
 
-    int32_t width_, height_;
+    int32_t width_, height_, count_, closing_;
     std::vector<Rgb> shown_;
     std::vector<uint8_t> indices_;
-    std::vector<Rgb> palette_;
+    std::vector<Rgb> palette_, firstPalette_;
     PaletteBuilder builder_;
-    PaletteMap map_;
+    PaletteMap map_, firstMap_;
 };
 
 bool PutLoopForever(GifFileType* gif) {
@@ -176,15 +226,16 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
     if (!gif)
         return ExportFault::NoMemory;
     EGifSetGifVersion(gif.get(), true);
-    FramePlanner planner(width, height);
+    FramePlanner planner(width, height, count);
     for (int32_t i = 0; i < count; ++i) {
         if (!frames.Render(i, frame.view()))
             return ExportFault::BadFrames;
-        Rect r = planner.Plan(frame.view(), i == 0);
+        Rect r = planner.Plan(frame.view(), i);
         if (r.empty())
             r = {0, 0, 1, 1};  // one transparent pixel carries the delay
-        // The first frame's table is the file's; each later frame brings its own (giflib forgets
-        // to free a frame's table when the next frame has none). Each is as small as its palette.
+        // The first frame's table is the file's; each later frame brings its own, a copy of the
+        // file's when it closes the loop (giflib forgets to free a frame's table when the next
+        // frame has none). Each is as small as its palette.
         ColourTable table = TableOf(planner.palette(), TableSize(planner.palette().size()));
         if (!table)
             return ExportFault::NoMemory;

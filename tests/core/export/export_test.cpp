@@ -45,7 +45,18 @@ struct Decoded {
     std::string size;
     std::vector<int> durations;
     std::vector<double> psnr;
+    std::vector<int> changed;  // pixels that differ from the frame before; for the first, from the last
 };
+
+// The loop's seam against the median pair of neighbouring frames.
+struct Seam {
+    int seam, median;
+};
+Seam SeamOf(const Decoded& d) {
+    std::vector<int> pairs(d.changed.begin() + 1, d.changed.end());
+    std::sort(pairs.begin(), pairs.end());
+    return {d.changed.front(), pairs[pairs.size() / 2]};
+}
 
 // Writes the source's frames as top-down RGB, decodes `animation` with Pillow and compares.
 Decoded DecodeBack(ex::FrameSource& source, const std::vector<uint8_t>& animation, const std::string& name) {
@@ -82,9 +93,11 @@ Decoded DecodeBack(ex::FrameSource& source, const std::vector<uint8_t>& animatio
         } else if (word == "frame") {
             int index, duration;
             double psnr;
-            in >> index >> duration >> psnr;
+            int changed;
+            in >> index >> duration >> psnr >> changed;
             d.durations.push_back(duration);
             d.psnr.push_back(psnr);
+            d.changed.push_back(changed);
         }
     }
     EXPECT_EQ(pclose(pipe), 0) << command;
@@ -148,8 +161,13 @@ TEST_P(Animation, DecodesBackWithItsFramesTimesAndLoop) {
         EXPECT_NEAR(d.durations[i], source->delayMs(i), c.gif ? 9 : 0) << "frame " << i;
         EXPECT_GE(d.psnr[i], c.minPsnr) << "frame " << i;
     }
+    // Going round from the last frame to the first changes no more than going on usually does.
+    const Seam seam = SeamOf(d);
+    if (c.gif)
+        EXPECT_LE(seam.seam, seam.median) << "pixels changed at the loop's seam";
     const auto [low, high] = std::minmax_element(d.psnr.begin(), d.psnr.end());
-    std::printf("%s: %zu bytes, PSNR %.2f .. %.2f dB\n", c.name, bytes.size(), *low, *high);
+    std::printf("%s: %zu bytes, PSNR %.2f .. %.2f dB, seam %d pixels against a median of %d\n", c.name, bytes.size(),
+                *low, *high, seam.seam, seam.median);
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects,
@@ -201,16 +219,18 @@ class StillSource : public ex::FrameSource {
 
 TEST(Gif, StillFramesSharpenThenCostNothing) {
     const picture::Picture background = TestPicture(160, 120);
-    StillSource some(background, 60), more(background, 80);
+    StillSource some(background, 64), more(background, 84);  // both close the loop over 16 frames
     std::vector<uint8_t> fewer, lots;
     ASSERT_EQ(ex::WriteGif(some, fewer), ex::ExportFault::None);
     ASSERT_EQ(ex::WriteGif(more, lots), ex::ExportFault::None);
     EXPECT_LT(lots.size() - fewer.size(), 20u * 30) << "each frame after the mending is a one-pixel patch";
 
     const Decoded d = DecodeBack(some, fewer, "still.gif");
-    ASSERT_EQ(d.psnr.size(), 60u);
-    EXPECT_GT(d.psnr.back(), d.psnr.front() + 6) << "the last frame is sharper than one palette makes it";
-    EXPECT_TRUE(std::is_sorted(d.psnr.begin(), d.psnr.end())) << "mending never makes a frame worse";
+    ASSERT_EQ(d.psnr.size(), 64u);
+    EXPECT_GT(d.psnr[30], d.psnr.front() + 6) << "the loop's middle is sharper than one palette makes it";
+    EXPECT_TRUE(std::is_sorted(d.psnr.begin(), d.psnr.begin() + 30)) << "mending never makes a frame worse";
+    EXPECT_EQ(d.psnr.back(), d.psnr.front()) << "the loop ends as it starts";
+    EXPECT_EQ(d.changed.front(), 0) << "so it starts again without a seam";
 }
 
 // The address sits where the movie's link button shows it: inside the button's rectangle in the
