@@ -8,6 +8,7 @@
 
 #include "export/delays.h"
 #include "export/palette.h"
+#include "export/render_ahead.h"
 #include "export/size_limits.h"
 
 namespace vm::exporter {
@@ -122,6 +123,8 @@ class FramePlanner {
                 return;
             Send(at, index, palette_[index], sent);
         });
+        if (first)
+            firstShown_ = shown_;
         return sent;
     }
     const std::vector<Rgb>& palette() const { return palette_; }
@@ -130,21 +133,29 @@ class FramePlanner {
 
    private:
     // A closing frame, in the first palette: the pixels whose turn has come show what the first
-    // palette makes of them; the others are mended as usual where it can.
+    // frame showed, or where the source has moved too far from that, the nearest colour of the
+    // first palette; the others are mended as usual where it can.
     Rect Close(picture::ConstView frame, int32_t step) {
         palette_ = firstPalette_;
         const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);
         Rect sent = {width_, height_, 0, 0};
         ForEachPixel(frame, [&](size_t at, Rgb colour) {
             indices_[at] = unchanged;
-            const uint8_t index = firstMap_.IndexOf(colour);
-            const Rgb near = palette_[index];
+            uint8_t index = firstMap_.IndexOf(colour);
             const int32_t x = static_cast<int32_t>(at % width_), y = static_cast<int32_t>(at / width_);
-            const bool turn = ClosesBy(x, y, step, closing_);
-            const int32_t error = SquaredDistance(colour, shown_[at]);
-            if (turn ? SquaredDistance(near, shown_[at]) != 0
-                     : error > kMendAbove && 2 * SquaredDistance(colour, near) <= error)
-                Send(at, index, near, sent);
+            const int32_t error = SquaredDistance(colour, shown_[at]),
+                          nearError = SquaredDistance(colour, palette_[index]);
+            if (!ClosesBy(x, y, step, closing_)) {
+                if (error > kMendAbove && 2 * nearError <= error)
+                    Send(at, index, palette_[index], sent);
+                return;
+            }
+            const Rgb was = firstShown_[at];
+            const int32_t wasError = SquaredDistance(colour, was);
+            if (wasError <= kMendAbove || wasError <= 2 * nearError)
+                index = firstMap_.IndexOf(was);  // exactly its colour
+            if (SquaredDistance(palette_[index], shown_[at]) != 0)
+                Send(at, index, palette_[index], sent);
         });
         return sent;
     }
@@ -166,7 +177,7 @@ class FramePlanner {
     }
 
     int32_t width_, height_, count_, closing_;
-    std::vector<Rgb> shown_;
+    std::vector<Rgb> shown_, firstShown_;
     std::vector<uint8_t> indices_;
     std::vector<Rgb> palette_, firstPalette_;
     PaletteBuilder builder_;
@@ -207,12 +218,12 @@ bool PutFrame(GifFileType* gif,
     return true;
 }
 
-ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress) {
+ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress, int32_t threads) {
     const int32_t width = frames.width(), height = frames.height(), count = frames.frameCount();
     if (count <= 0 || !FitsAnimation(AnimationFormat::Gif, width, height))
         return ExportFault::BadFrames;
-    picture::Picture frame;
-    if (picture::Picture::Allocate(width, height, frame) != picture::Fault::None)
+    RenderAhead rendered(frames, threads > 0 ? threads : DefaultEncodeThreads());
+    if (!rendered.Allocate())
         return ExportFault::NoMemory;
 
     std::vector<int32_t> delaysMs;
@@ -228,9 +239,10 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
     EGifSetGifVersion(gif.get(), true);
     FramePlanner planner(width, height, count);
     for (int32_t i = 0; i < count; ++i) {
-        if (!frames.Render(i, frame.view()))
+        picture::ConstView frame;
+        if (!rendered.Next(i, frame))
             return ExportFault::BadFrames;
-        Rect r = planner.Plan(frame.view(), i);
+        Rect r = planner.Plan(frame, i);
         if (r.empty())
             r = {0, 0, 1, 1};  // one transparent pixel carries the delay
         // The first frame's table is the file's; each later frame brings its own, a copy of the
@@ -256,8 +268,8 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
 
 }  // namespace
 
-ExportFault WriteGif(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress) {
-    return EncodeWhole(out, [&] { return Encode(frames, out, progress); });
+ExportFault WriteGif(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress, int32_t threads) {
+    return EncodeWhole(out, [&] { return Encode(frames, out, progress, threads); });
 }
 
 }  // namespace vm::exporter

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "export/render_ahead.h"
 #include "export/size_limits.h"
 
 namespace vm::exporter {
@@ -51,8 +52,9 @@ ExportFault Encode(FrameSource& frames,
     const int32_t width = frames.width(), height = frames.height(), count = frames.frameCount();
     if (count <= 0 || !FitsAnimation(AnimationFormat::Webp, width, height))
         return ExportFault::BadFrames;
-    picture::Picture frame;
-    if (picture::Picture::Allocate(width, height, frame) != picture::Fault::None)
+    const int32_t threads = options.threads > 0 ? options.threads : DefaultEncodeThreads();
+    RenderAhead rendered(frames, threads);
+    if (!rendered.Allocate())
         return ExportFault::NoMemory;
 
     WebPAnimEncoderOptions animation;
@@ -62,6 +64,7 @@ ExportFault Encode(FrameSource& frames,
     animation.anim_params.loop_count = 0;
     config.quality = options.quality;
     config.method = options.method;
+    config.thread_level = threads > 1 ? 1 : 0;
     if (!WebPValidateConfig(&config))
         return ExportFault::Encoder;
     std::unique_ptr<WebPAnimEncoder, EncoderDeleter> encoder(WebPAnimEncoderNew(width, height, &animation));
@@ -71,10 +74,11 @@ ExportFault Encode(FrameSource& frames,
     std::vector<uint8_t> rgb;
     int timestamp = 0;
     for (int32_t i = 0; i < count; ++i) {
-        Picture picture;
-        if (!frames.Render(i, frame.view()))
+        picture::ConstView frame;
+        if (!rendered.Next(i, frame))
             return ExportFault::BadFrames;
-        if (!picture.Import(frame.view(), rgb))
+        Picture picture;
+        if (!picture.Import(frame, rgb))
             return ExportFault::NoMemory;
         if (!WebPAnimEncoderAdd(encoder.get(), picture.get(), timestamp, &config))
             return ExportFault::Encoder;

@@ -13,6 +13,9 @@ namespace vm::exporter {
 struct WebpOptions {
     float quality = 80;  // lossy, 0..100
     int method = 4;      // 0 fast .. 6 small
+    // Two render the next frame while one is encoded and let the encoder use a second thread;
+    // the bytes are the same either way (0: as many as DefaultEncodeThreads says).
+    int32_t threads = 0;
 };
 
 ExportFault WriteWebp(FrameSource& frames,

@@ -306,4 +306,23 @@ TEST(Writers, FailWholeAndLeaveNothing) {
         }
 }
 
+// Rendering the next frame on a second thread (and libwebp's own second thread) changes no byte.
+TEST(Writers, TwoThreadsWriteTheSameBytesAsOne) {
+    const picture::Picture background = TestPicture(160, 120);
+    for (bool snow : {true, false})
+        for (bool gif : {true, false}) {
+            std::vector<uint8_t> bytes[2];
+            for (int32_t threads : {1, 2}) {
+                std::unique_ptr<ex::FrameSource> source = MakeSource(snow, background);
+                ex::WebpOptions options;
+                options.threads = threads;
+                const ex::ExportFault fault = gif ? ex::WriteGif(*source, bytes[threads - 1], {}, threads)
+                                                  : ex::WriteWebp(*source, bytes[threads - 1], options);
+                ASSERT_EQ(fault, ex::ExportFault::None);
+            }
+            EXPECT_GT(bytes[0].size(), 1000u);
+            EXPECT_TRUE(bytes[0] == bytes[1]) << (snow ? "snow " : "ripple ") << (gif ? "GIF" : "WebP");
+        }
+}
+
 }  // namespace
