@@ -267,10 +267,47 @@ void Tool(benchmark::State& state, const char* name, const char* extension) {
     Measure(state, e, file);
 }
 
+// Our GIF and WebP of frames rendered as they are encoded, as a save makes them, with one thread
+// and with two: the ratio of the two times is what the second core brings.
+void Threads(benchmark::State& state, bool gif) {
+    const picture::Picture& background = Data().picture;
+    for (auto _ : state) {
+        std::unique_ptr<ex::FrameSource> source;
+        if (state.range(0) == 0) {
+            vm::ripple::WaveSettings w;
+            vm::ripple::SetFrameCount(w, 23);
+            source = std::make_unique<vm::ripple::RippleFrames>(background.view(), w);
+        } else {
+            vm::snow::SnowLoopSettings s;
+            s.flakeScale = 640.0f / 300;
+            source = std::make_unique<vm::snow::SnowLoop>(background.view(), s);
+        }
+        std::vector<uint8_t> bytes;
+        ex::WebpOptions options;
+        options.threads = static_cast<int32_t>(state.range(1));
+        const ex::ExportFault fault =
+            gif ? ex::WriteGif(*source, bytes, {}, options.threads) : ex::WriteWebp(*source, bytes, options);
+        if (fault != ex::ExportFault::None)
+            state.SkipWithError("export failed");
+    }
+}
+
 void Configure(benchmark::internal::Benchmark* b) {
     b->ArgName("snow")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK_CAPTURE(Threads, gif, true)
+    ->ArgNames({"snow", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Threads, webp, false)
+    ->ArgNames({"snow", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, gif, "gif")->Apply(Configure);
 BENCHMARK_CAPTURE(Tool, ffmpeg_gif, "ffmpeg", "gif")->Apply(Configure);
 BENCHMARK_CAPTURE(Tool, gifski_gif, "gifski", "gif")->Apply(Configure);
