@@ -10,6 +10,7 @@
 #include "export/palette.h"
 #include "export/render_ahead.h"
 #include "export/size_limits.h"
+#include "export/two_parts.h"
 
 namespace vm::exporter {
 
@@ -84,11 +85,12 @@ bool ClosesBy(int32_t x, int32_t y, int32_t step, int32_t steps) {
 // differs from the first only where the source does, and the loop has no seam.
 class FramePlanner {
    public:
-    FramePlanner(int32_t width, int32_t height, int32_t count)
+    FramePlanner(int32_t width, int32_t height, int32_t count, int32_t threads)
         : width_(width),
           height_(height),
           count_(count),
           closing_(ClosingFrames(count)),
+          threads_(threads),
           shown_(static_cast<size_t>(width) * height),
           indices_(shown_.size()) {}
 
@@ -99,33 +101,34 @@ class FramePlanner {
             return Close(frame, step);
         const bool first = index == 0;
         builder_.Clear();
-        ForEachPixel(frame, [&](size_t at, Rgb colour) {
+        ForEachPixel(frame, 0, height_, [&](size_t at, Rgb colour) {
             if (first)
                 builder_.Add(colour, 1);
             else if (const int32_t error = SquaredDistance(colour, shown_[at]); error > kMendAbove)
                 builder_.Add(colour, std::sqrt(double(error)));  // the farther off, the more it counts
         });
-        palette_ = builder_.Build(255);  // the table keeps an index for "unchanged"
-        map_.Reset(palette_);
+        palette_ = builder_.Build(255, threads_);  // the table keeps an index for "unchanged"
+        for (PaletteMap& map : maps_)
+            map.Reset(palette_);
         if (first) {
             firstPalette_ = palette_;
-            firstMap_.Reset(palette_);
+            for (PaletteMap& map : firstMaps_)
+                map.Reset(palette_);
         }
         const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);
-        Rect sent = {width_, height_, 0, 0};
-        ForEachPixel(frame, [&](size_t at, Rgb colour) {
+        const Rect planned = InHalves(frame, [&](PaletteMap& map, Rect& sent, size_t at, Rgb colour) {
             indices_[at] = unchanged;
             const int32_t error = first ? 0 : SquaredDistance(colour, shown_[at]);
             if (!first && error <= kMendAbove)
                 return;
-            const uint8_t index = map_.IndexOf(colour);
+            const uint8_t index = map.IndexOf(colour);
             if (!first && 2 * SquaredDistance(colour, palette_[index]) > error)
                 return;
             Send(at, index, palette_[index], sent);
         });
         if (first)
             firstShown_ = shown_;
-        return sent;
+        return planned;
     }
     const std::vector<Rgb>& palette() const { return palette_; }
     // Palette indices of the planned frame, rows top-down; the table's last index where unchanged.
@@ -138,10 +141,10 @@ class FramePlanner {
     Rect Close(picture::ConstView frame, int32_t step) {
         palette_ = firstPalette_;
         const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);
-        Rect sent = {width_, height_, 0, 0};
-        ForEachPixel(frame, [&](size_t at, Rgb colour) {
+        return InHalves(frame, [&](PaletteMap& map, Rect& sent, size_t at, Rgb colour) {
             indices_[at] = unchanged;
-            uint8_t index = firstMap_.IndexOf(colour);
+            PaletteMap& firstMap = firstMaps_[&map - maps_];
+            uint8_t index = firstMap.IndexOf(colour);
             const int32_t x = static_cast<int32_t>(at % width_), y = static_cast<int32_t>(at / width_);
             const int32_t error = SquaredDistance(colour, shown_[at]),
                           nearError = SquaredDistance(colour, palette_[index]);
@@ -153,11 +156,29 @@ class FramePlanner {
             const Rgb was = firstShown_[at];
             const int32_t wasError = SquaredDistance(colour, was);
             if (wasError <= kMendAbove || wasError <= 2 * nearError)
-                index = firstMap_.IndexOf(was);  // exactly its colour
+                index = firstMap.IndexOf(was);  // exactly its colour
             if (SquaredDistance(palette_[index], shown_[at]) != 0)
                 Send(at, index, palette_[index], sent);
         });
-        return sent;
+    }
+
+    // Visits the top and the bottom half of the rows as two parts, each with its own palette
+    // maps and rectangle, and returns the rectangles joined.
+    template <typename Visit>
+    Rect InHalves(picture::ConstView frame, Visit visit) {
+        Rect sent[2] = {{width_, height_, 0, 0}, {width_, height_, 0, 0}};
+        RunTwoParts(threads_, [&](int half) {
+            const int32_t middle = height_ / 2;
+            ForEachPixel(frame, half ? middle : 0, half ? height_ : middle,
+                         [&](size_t at, Rgb colour) { visit(maps_[half], sent[half], at, colour); });
+        });
+        if (sent[1].empty())
+            return sent[0];
+        if (!sent[0].empty()) {
+            sent[1].Include(sent[0].left, sent[0].top);
+            sent[1].Include(sent[0].right - 1, sent[0].bottom - 1);
+        }
+        return sent[1];
     }
 
     void Send(size_t at, uint8_t index, Rgb colour, Rect& sent) {
@@ -167,8 +188,8 @@ class FramePlanner {
     }
 
     template <typename Visit>
-    void ForEachPixel(picture::ConstView frame, Visit visit) {
-        for (int32_t y = 0; y < height_; ++y) {
+    void ForEachPixel(picture::ConstView frame, int32_t top, int32_t bottom, Visit visit) {
+        for (int32_t y = top; y < bottom; ++y) {
             const uint8_t* p = frame.Row(height_ - 1 - y);
             const size_t row = static_cast<size_t>(y) * width_;
             for (int32_t x = 0; x < width_; ++x, p += 3)
@@ -176,12 +197,12 @@ class FramePlanner {
         }
     }
 
-    int32_t width_, height_, count_, closing_;
+    int32_t width_, height_, count_, closing_, threads_;
     std::vector<Rgb> shown_, firstShown_;
     std::vector<uint8_t> indices_;
     std::vector<Rgb> palette_, firstPalette_;
     PaletteBuilder builder_;
-    PaletteMap map_, firstMap_;
+    PaletteMap maps_[2], firstMaps_[2];  // one for each half of the rows
 };
 
 bool PutLoopForever(GifFileType* gif) {
@@ -222,7 +243,8 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
     const int32_t width = frames.width(), height = frames.height(), count = frames.frameCount();
     if (count <= 0 || !FitsAnimation(AnimationFormat::Gif, width, height))
         return ExportFault::BadFrames;
-    RenderAhead rendered(frames, threads > 0 ? threads : DefaultEncodeThreads());
+    threads = threads > 0 ? threads : DefaultEncodeThreads();
+    RenderAhead rendered(frames, threads);
     if (!rendered.Allocate())
         return ExportFault::NoMemory;
 
@@ -237,7 +259,7 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
     if (!gif)
         return ExportFault::NoMemory;
     EGifSetGifVersion(gif.get(), true);
-    FramePlanner planner(width, height, count);
+    FramePlanner planner(width, height, count, threads);
     for (int32_t i = 0; i < count; ++i) {
         picture::ConstView frame;
         if (!rendered.Next(i, frame))
