@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+#include <unistd.h>
+
 #include "export/delays.h"
 #include "export/gif_writer.h"
 #include "export/link_text.h"
@@ -61,7 +63,8 @@ Seam SeamOf(const Decoded& d) {
 // Writes the source's frames as top-down RGB, decodes `animation` with Pillow and compares.
 Decoded DecodeBack(ex::FrameSource& source, const std::vector<uint8_t>& animation, const std::string& name) {
     const std::string dir = ::testing::TempDir();
-    const std::string file = dir + name, reference = dir + name + ".rgb";
+    // Named for this process: other builds' tests may be decoding files of the same name.
+    const std::string file = dir + std::to_string(getpid()) + "_" + name, reference = file + ".rgb";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(animation.data()), animation.size());
     std::ofstream raw(reference, std::ios::binary);
     picture::Picture frame;
@@ -101,6 +104,8 @@ Decoded DecodeBack(ex::FrameSource& source, const std::vector<uint8_t>& animatio
         }
     }
     EXPECT_EQ(pclose(pipe), 0) << command;
+    std::remove(file.c_str());
+    std::remove(reference.c_str());
     return d;
 }
 
@@ -162,9 +167,12 @@ TEST_P(Animation, DecodesBackWithItsFramesTimesAndLoop) {
         EXPECT_GE(d.psnr[i], c.minPsnr) << "frame " << i;
     }
     // Going round from the last frame to the first changes no more than going on usually does.
+    // WebP's seam is only printed so far: the lossy blocks its encoder sends again drift away from
+    // what the first frame shows.
     const Seam seam = SeamOf(d);
-    if (c.gif)
+    if (c.gif) {
         EXPECT_LE(seam.seam, seam.median) << "pixels changed at the loop's seam";
+    }
     const auto [low, high] = std::minmax_element(d.psnr.begin(), d.psnr.end());
     std::printf("%s: %zu bytes, PSNR %.2f .. %.2f dB, seam %d pixels against a median of %d\n", c.name, bytes.size(),
                 *low, *high, seam.seam, seam.median);
