@@ -1,5 +1,6 @@
-// Animated WebP from a frame source through libwebp's animation encoder, looping forever, each
-// frame at its exact time in milliseconds.
+// Animated WebP from a frame source, looping forever, each frame at its exact time in
+// milliseconds: the first frame lossy and whole, each later one only what changed, without loss
+// when that is little, so the picture never drifts and the loop closes without a seam.
 #ifndef VELLUMORA_CORE_EXPORT_WEBP_WRITER_H
 #define VELLUMORA_CORE_EXPORT_WEBP_WRITER_H
 

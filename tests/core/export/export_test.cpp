@@ -167,12 +167,8 @@ TEST_P(Animation, DecodesBackWithItsFramesTimesAndLoop) {
         EXPECT_GE(d.psnr[i], c.minPsnr) << "frame " << i;
     }
     // Going round from the last frame to the first changes no more than going on usually does.
-    // WebP's seam is only printed so far: the lossy blocks its encoder sends again drift away from
-    // what the first frame shows.
     const Seam seam = SeamOf(d);
-    if (c.gif) {
-        EXPECT_LE(seam.seam, seam.median) << "pixels changed at the loop's seam";
-    }
+    EXPECT_LE(seam.seam, seam.median) << "pixels changed at the loop's seam";
     const auto [low, high] = std::minmax_element(d.psnr.begin(), d.psnr.end());
     std::printf("%s: %zu bytes, PSNR %.2f .. %.2f dB, seam %d pixels against a median of %d\n", c.name, bytes.size(),
                 *low, *high, seam.seam, seam.median);
