@@ -3,12 +3,14 @@
 // 50 ms each). GIF: ours, FFmpeg's palettegen + paletteuse, gifski and ImageMagick's
 // `-layers optimize`; WebP: ours and FFmpeg's libwebp_anim; H.264 MP4: ours (OpenH264) and
 // FFmpeg's libx264. Each row reports the file size (KiB), the PSNR over all frames against the
-// ready frames (dB) and the loop's length as the file plays it (ms). Needs `ffmpeg`,
+// ready frames (dB), the loop's length as the file plays it (ms) and the pixels changed at the
+// loop's seam beside those of the median pair of neighbouring frames. Needs `ffmpeg`,
 // ImageMagick's `convert` and gifski (scripts/setup.sh --bench installs them); a picture of your
 // own may be given in VM_BENCH_PICTURE (BMP, JPEG, PNG or WebP).
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -182,15 +184,25 @@ void Measure(benchmark::State& state, const Effect& e, const fs::path& file) {
     std::string word, line;
     double mse = 0, loopMs = 0;
     int frames = 0;
+    std::vector<int> changed;
     while (std::getline(lines, line)) {
         std::istringstream in(line);
-        int index, duration;
+        int index, duration, change;
         double psnr;
-        if (in >> word >> index >> duration >> psnr && word == "frame") {
+        if (in >> word >> index >> duration >> psnr >> change && word == "frame") {
             mse += 255.0 * 255.0 / std::pow(10, psnr / 10);
             loopMs += duration;
+            changed.push_back(change);
             ++frames;
         }
+    }
+    // Pixels changed going round from the last frame to the first, and by the median pair of
+    // neighbouring frames.
+    if (changed.size() > 1) {
+        state.counters["seam"] = changed.front();
+        std::vector<int> pairs(changed.begin() + 1, changed.end());
+        std::nth_element(pairs.begin(), pairs.begin() + pairs.size() / 2, pairs.end());
+        state.counters["median"] = pairs[pairs.size() / 2];
     }
     state.counters["PSNR"] = frames ? 10 * std::log10(255.0 * 255.0 / (mse / frames)) : 0;
     state.counters["loop_ms"] = loopMs;
@@ -255,10 +267,47 @@ void Tool(benchmark::State& state, const char* name, const char* extension) {
     Measure(state, e, file);
 }
 
+// Our GIF and WebP of frames rendered as they are encoded, as a save makes them, with one thread
+// and with two: the ratio of the two times is what the second core brings.
+void Threads(benchmark::State& state, bool gif) {
+    const picture::Picture& background = Data().picture;
+    for (auto _ : state) {
+        std::unique_ptr<ex::FrameSource> source;
+        if (state.range(0) == 0) {
+            vm::ripple::WaveSettings w;
+            vm::ripple::SetFrameCount(w, 23);
+            source = std::make_unique<vm::ripple::RippleFrames>(background.view(), w);
+        } else {
+            vm::snow::SnowLoopSettings s;
+            s.flakeScale = 640.0f / 300;
+            source = std::make_unique<vm::snow::SnowLoop>(background.view(), s);
+        }
+        std::vector<uint8_t> bytes;
+        ex::WebpOptions options;
+        options.threads = static_cast<int32_t>(state.range(1));
+        const ex::ExportFault fault =
+            gif ? ex::WriteGif(*source, bytes, {}, options.threads) : ex::WriteWebp(*source, bytes, options);
+        if (fault != ex::ExportFault::None)
+            state.SkipWithError("export failed");
+    }
+}
+
 void Configure(benchmark::internal::Benchmark* b) {
     b->ArgName("snow")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK_CAPTURE(Threads, gif, true)
+    ->ArgNames({"snow", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Threads, webp, false)
+    ->ArgNames({"snow", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, gif, "gif")->Apply(Configure);
 BENCHMARK_CAPTURE(Tool, ffmpeg_gif, "ffmpeg", "gif")->Apply(Configure);
 BENCHMARK_CAPTURE(Tool, gifski_gif, "gifski", "gif")->Apply(Configure);

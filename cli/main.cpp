@@ -42,8 +42,11 @@ int Run(const std::vector<std::string>& args) {
     }
     vm::picture::Picture picture, moviePicture;
     cli::Outcome outcome = cli::LoadPicture(request.picture, picture);
-    if (outcome.failure == cli::Failure::None)
+    if (outcome.failure == cli::Failure::None) {
         outcome = cli::MoviePicture(picture, request, moviePicture);
+        if (outcome.failure == cli::Failure::None && !outcome.message.empty())
+            Report(outcome);  // a change of size the user should know about
+    }
     if (outcome.failure == cli::Failure::None)
         outcome = cli::CheckOutput(request.output);
     if (outcome.failure != cli::Failure::None)

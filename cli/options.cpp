@@ -53,9 +53,8 @@ bool InRange(const std::string& text, int lo, int hi, int step, int& value) {
 }
 
 bool ParseSize(const std::string& text, Request& r) {
-    static const char* const kNames[] = {"320x240", "400x300", "640x480", "800x600", "1024x768", "actual"};
     for (int choice = 0; choice < layout::kOutputChoices; ++choice)
-        if (text == kNames[choice]) {
+        if (text == SizeName(layout::OutputChoice(choice))) {
             r.size = layout::OutputChoice(choice);
             r.sizeGiven = true;
             return true;
@@ -134,6 +133,35 @@ bool ApplyOption(const std::string& name, const std::string& value, Request& r, 
     return ok;
 }
 
+// The effect an option belongs to; false for one that suits both.
+bool OwnEffect(const std::string& name, Effect& effect) {
+    static const char* const kWaveOptions[] = {"--frames", "--wave-length", "--amplitude", "--lighting",
+                                               "--light",  "--centre",      "--speed"};
+    if (name == "--quantity") {
+        effect = Effect::Snow;
+        return true;
+    }
+    for (const char* wave : kWaveOptions)
+        if (name == wave) {
+            effect = Effect::RingWaves;
+            return true;
+        }
+    return false;
+}
+
+// A setting the chosen effect would ignore is a mistake, not a silent no-op.
+bool AppliesToEffect(const std::vector<std::string>& names, Effect chosen, std::string& error) {
+    for (const std::string& name : names) {
+        Effect own;
+        if (OwnEffect(name, own) && own != chosen) {
+            error = name + " does not apply to " + (chosen == Effect::Snow ? "snow" : "ripple") + " (it is for " +
+                    (own == Effect::Snow ? "snow" : "ripple") + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string Lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -141,6 +169,11 @@ std::string Lower(std::string s) {
 }
 
 }  // namespace
+
+const char* SizeName(layout::OutputChoice choice) {
+    static const char* const kNames[] = {"320x240", "400x300", "640x480", "800x600", "1024x768", "actual"};
+    return kNames[choice];
+}
 
 bool FormatOfPath(const std::string& path, Format& format) {
     const size_t dot = path.find_last_of('.');
@@ -164,7 +197,7 @@ bool FormatOfPath(const std::string& path, Format& format) {
 }
 
 bool ParseArguments(const std::vector<std::string>& args, Request& r, std::string& error) {
-    std::vector<std::string> files;
+    std::vector<std::string> files, options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -185,10 +218,13 @@ bool ParseArguments(const std::vector<std::string>& args, Request& r, std::strin
             }
             if (!ApplyOption(name, value, r, error))
                 return false;
+            options.push_back(name);
             continue;
         }
         files.push_back(a);
     }
+    if (!AppliesToEffect(options, r.effect, error))
+        return false;
     if (files.size() != 2) {
         error = files.size() < 2 ? "a picture and an output file are needed (see --help)"
                                  : "too many files: '" + files[2] + "'";

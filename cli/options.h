@@ -32,6 +32,9 @@ bool ParseArguments(const std::vector<std::string>& args, Request& request, std:
 // The format an output file's extension asks for (case-insensitive); false for any other.
 bool FormatOfPath(const std::string& path, Format& format);
 
+// The --size word of an output size choice.
+const char* SizeName(layout::OutputChoice choice);
+
 extern const char kUsage[];
 
 }  // namespace cli

@@ -1,9 +1,11 @@
 #include "postcard.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "export/animation.h"
 #include "export/link_text.h"
+#include "export/size_limits.h"
 #ifdef VM_CLI_MP4
 #include "export/mp4_writer.h"
 #endif
@@ -54,6 +56,45 @@ Outcome Fail(Failure f, const std::string& message) {
     return {f, message};
 }
 
+layout::Size FittedSize(layout::OutputChoice choice, layout::Size picture) {
+    return layout::FitInBox(picture, layout::MovieSize(choice, picture));
+}
+
+std::string SizeText(layout::Size size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// Checked before any work: a GIF or WebP larger than its format allows is refused, naming the
+// largest offered size that fits; an MP4 shrinks to the largest size the encoder takes, which the
+// outcome's message tells.
+Outcome FitFormat(Format format, layout::Size picture, layout::Size& fitted) {
+    if (format == Format::Mp4) {
+        const exporter::FrameSize largest = exporter::LargestMp4Size(fitted.width, fitted.height);
+        if (largest.width == fitted.width && largest.height == fitted.height)
+            return {};
+        const layout::Size was = fitted;
+        fitted = {largest.width, largest.height};
+        return {Failure::None, SizeText(was) + " is larger than MP4 (H.264) allows; making it " + SizeText(fitted)};
+    }
+    if (format != Format::Gif && format != Format::Webp)
+        return {};
+    const auto animation = format == Format::Gif ? exporter::AnimationFormat::Gif : exporter::AnimationFormat::Webp;
+    if (exporter::FitsAnimation(animation, fitted.width, fitted.height))
+        return {};
+    std::string instead = "another format";
+    for (int c = layout::kActualSize; c >= 0; --c) {
+        const auto choice = layout::OutputChoice(c);
+        const layout::Size size = FittedSize(choice, picture);
+        if (layout::IsOffered(choice, picture) && exporter::FitsAnimation(animation, size.width, size.height)) {
+            instead = std::string("--size ") + SizeName(choice) + " or smaller";
+            break;
+        }
+    }
+    return Fail(Failure::Usage, SizeText(fitted) + " is larger than " + exporter::FormatName(animation) + " allows (" +
+                                    std::to_string(exporter::MaxSide(animation)) + " pixels a side); choose " +
+                                    instead);
+}
+
 #ifdef VM_CLI_MP4
 // The video library writes files, not memory: a side file of its own, read back and removed.
 exporter::ExportFault MakeMp4(exporter::FrameSource& frames,
@@ -97,13 +138,16 @@ Outcome MoviePicture(const picture::Picture& source, const Request& request, pic
     if (!layout::IsOffered(choice, size))
         return Fail(Failure::Usage, "the picture (" + std::to_string(size.width) + "x" + std::to_string(size.height) +
                                         ") is too small for that size; choose a smaller one or actual");
-    const layout::Size fitted = layout::FitInBox(size, layout::MovieSize(choice, size));
+    layout::Size fitted = FittedSize(choice, size);
     if (fitted.width <= 0 || fitted.height <= 0)
         return Fail(Failure::Usage, "the picture is too narrow for that size");
+    Outcome outcome = FitFormat(request.format, size, fitted);
+    if (outcome.failure != Failure::None)
+        return outcome;
     const picture::Fault fault = picture::Resize(source.view(), fitted.width, fitted.height, out);
     if (fault != picture::Fault::None)
         return Fail(Failure::Making, std::string("cannot scale the picture: ") + picture::FaultName(fault));
-    return {};
+    return outcome;
 }
 
 int32_t SnowPagePreviewWidth(layout::Size picture) {
@@ -167,6 +211,12 @@ Outcome MakePostcard(const picture::Picture& source,
 }
 
 Outcome CheckOutput(const std::string& path) {
+    // Replacing goes through the folder, which would let a read-only file be swapped out silently.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_regular_file(status) &&
+        (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+        return Fail(Failure::Output, "'" + path + "' is read-only; it is not replaced");
     const vm::files::FileOps& ops = vm::files::StdFileOps();
     const std::string side = path + vm::files::kSideSuffix;
     const bool ok = ops.writeNew(side.c_str(), nullptr, 0);

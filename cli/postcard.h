@@ -25,7 +25,8 @@ struct Outcome {
 Outcome LoadPicture(const std::string& path, vm::picture::Picture& out);
 
 // The movie picture the wizard builds from: the picture scaled into the chosen size. Fails with
-// Usage when the size is not one the wizard offers for this picture.
+// Usage when the size is not one the wizard offers for this picture, or is larger than a GIF or
+// WebP can be; an MP4 too large for the encoder is scaled down, said in the message.
 Outcome MoviePicture(const vm::picture::Picture& picture, const Request& request, vm::picture::Picture& out);
 
 // The width of the Snow page's preview picture for a picture of this size: the page fits its

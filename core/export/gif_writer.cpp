@@ -8,6 +8,9 @@
 
 #include "export/delays.h"
 #include "export/palette.h"
+#include "export/render_ahead.h"
+#include "export/size_limits.h"
+#include "export/two_parts.h"
 
 namespace vm::exporter {
 
@@ -61,52 +64,132 @@ ColourTable TableOf(const std::vector<Rgb>& palette, int size) {
     return ColourTable(GifMakeMapObject(size, colours.data()));
 }
 
+// How many frames at the loop's end close it, and which of them takes each pixel back: a 4 × 4
+// ordered pattern, so the change spreads evenly over the picture instead of sweeping across it.
+int32_t ClosingFrames(int32_t count) {
+    return std::max(1, std::min(16, count / 4));
+}
+
+bool ClosesBy(int32_t x, int32_t y, int32_t step, int32_t steps) {
+    static const uint8_t kOrder[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return kOrder[y & 3][x & 3] * steps < step * 16;
+}
+
 // What a viewer shows after each frame, and the frames that bring it near the source's frames:
 // the first frame whole, each later one only the pixels worth mending, in a palette made for
 // them, all other pixels transparent. The pixels a frame leaves off are mended by the frames
 // after it, so a still background grows sharper than one palette could make it while the
 // changing parts get colours of their own.
+// When the loop starts again its first frame shows the first palette's colours, so the last few
+// frames go back to them, a share of the picture each, in the first palette: the last frame then
+// differs from the first only where the source does, and the loop has no seam.
 class FramePlanner {
    public:
-    FramePlanner(int32_t width, int32_t height)
-        : width_(width), height_(height), shown_(static_cast<size_t>(width) * height), indices_(shown_.size()) {}
+    FramePlanner(int32_t width, int32_t height, int32_t count, int32_t threads)
+        : width_(width),
+          height_(height),
+          count_(count),
+          closing_(ClosingFrames(count)),
+          threads_(threads),
+          shown_(static_cast<size_t>(width) * height),
+          indices_(shown_.size()) {}
 
-    // Plans the next frame from the source's frame; returns the rectangle it sends.
-    Rect Plan(picture::ConstView frame, bool first) {
+    // Plans frame `index` from the source's frame; returns the rectangle it sends.
+    Rect Plan(picture::ConstView frame, int32_t index) {
+        const int32_t step = index - (count_ - closing_) + 1;  // 1.. when closing the loop
+        if (index > 0 && step >= 1)
+            return Close(frame, step);
+        const bool first = index == 0;
         builder_.Clear();
-        ForEachPixel(frame, [&](size_t at, Rgb colour) {
+        ForEachPixel(frame, 0, height_, [&](size_t at, Rgb colour) {
             if (first)
                 builder_.Add(colour, 1);
             else if (const int32_t error = SquaredDistance(colour, shown_[at]); error > kMendAbove)
                 builder_.Add(colour, std::sqrt(double(error)));  // the farther off, the more it counts
         });
-        palette_ = builder_.Build(first ? 256 : 255);  // later frames keep an index for "unchanged"
-        map_.Reset(palette_);
-        // The first frame sends every pixel; later ones mark the others with the table's last index.
+        palette_ = builder_.Build(255, threads_);  // the table keeps an index for "unchanged"
+        for (PaletteMap& map : maps_)
+            map.Reset(palette_);
+        if (first) {
+            firstPalette_ = palette_;
+            for (PaletteMap& map : firstMaps_)
+                map.Reset(palette_);
+        }
         const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);
-        Rect sent = {width_, height_, 0, 0};
-        ForEachPixel(frame, [&](size_t at, Rgb colour) {
+        const Rect planned = InHalves(frame, [&](PaletteMap& map, Rect& sent, size_t at, Rgb colour) {
             indices_[at] = unchanged;
             const int32_t error = first ? 0 : SquaredDistance(colour, shown_[at]);
             if (!first && error <= kMendAbove)
                 return;
-            const uint8_t index = map_.IndexOf(colour);
+            const uint8_t index = map.IndexOf(colour);
             if (!first && 2 * SquaredDistance(colour, palette_[index]) > error)
                 return;
-            indices_[at] = index;
-            shown_[at] = palette_[index];
-            sent.Include(static_cast<int32_t>(at % width_), static_cast<int32_t>(at / width_));
+            Send(at, index, palette_[index], sent);
         });
-        return sent;
+        if (first)
+            firstShown_ = shown_;
+        return planned;
     }
     const std::vector<Rgb>& palette() const { return palette_; }
     // Palette indices of the planned frame, rows top-down; the table's last index where unchanged.
     const std::vector<uint8_t>& indices() const { return indices_; }
 
    private:
+    // A closing frame, in the first palette: the pixels whose turn has come show what the first
+    // frame showed, or where the source has moved too far from that, the nearest colour of the
+    // first palette; the others are mended as usual where it can.
+    Rect Close(picture::ConstView frame, int32_t step) {
+        palette_ = firstPalette_;
+        const auto unchanged = static_cast<uint8_t>(TableSize(palette_.size()) - 1);
+        return InHalves(frame, [&](PaletteMap& map, Rect& sent, size_t at, Rgb colour) {
+            indices_[at] = unchanged;
+            PaletteMap& firstMap = firstMaps_[&map - maps_];
+            uint8_t index = firstMap.IndexOf(colour);
+            const int32_t x = static_cast<int32_t>(at % width_), y = static_cast<int32_t>(at / width_);
+            const int32_t error = SquaredDistance(colour, shown_[at]),
+                          nearError = SquaredDistance(colour, palette_[index]);
+            if (!ClosesBy(x, y, step, closing_)) {
+                if (error > kMendAbove && 2 * nearError <= error)
+                    Send(at, index, palette_[index], sent);
+                return;
+            }
+            const Rgb was = firstShown_[at];
+            const int32_t wasError = SquaredDistance(colour, was);
+            if (wasError <= kMendAbove || wasError <= 2 * nearError)
+                index = firstMap.IndexOf(was);  // exactly its colour
+            if (SquaredDistance(palette_[index], shown_[at]) != 0)
+                Send(at, index, palette_[index], sent);
+        });
+    }
+
+    // Visits the top and the bottom half of the rows as two parts, each with its own palette
+    // maps and rectangle, and returns the rectangles joined.
     template <typename Visit>
-    void ForEachPixel(picture::ConstView frame, Visit visit) {
-        for (int32_t y = 0; y < height_; ++y) {
+    Rect InHalves(picture::ConstView frame, Visit visit) {
+        Rect sent[2] = {{width_, height_, 0, 0}, {width_, height_, 0, 0}};
+        RunTwoParts(threads_, [&](int half) {
+            const int32_t middle = height_ / 2;
+            ForEachPixel(frame, half ? middle : 0, half ? height_ : middle,
+                         [&](size_t at, Rgb colour) { visit(maps_[half], sent[half], at, colour); });
+        });
+        if (sent[1].empty())
+            return sent[0];
+        if (!sent[0].empty()) {
+            sent[1].Include(sent[0].left, sent[0].top);
+            sent[1].Include(sent[0].right - 1, sent[0].bottom - 1);
+        }
+        return sent[1];
+    }
+
+    void Send(size_t at, uint8_t index, Rgb colour, Rect& sent) {
+        indices_[at] = index;
+        shown_[at] = colour;
+        sent.Include(static_cast<int32_t>(at % width_), static_cast<int32_t>(at / width_));
+    }
+
+    template <typename Visit>
+    void ForEachPixel(picture::ConstView frame, int32_t top, int32_t bottom, Visit visit) {
+        for (int32_t y = top; y < bottom; ++y) {
             const uint8_t* p = frame.Row(height_ - 1 - y);
             const size_t row = static_cast<size_t>(y) * width_;
             for (int32_t x = 0; x < width_; ++x, p += 3)
@@ -114,12 +197,12 @@ class FramePlanner {
         }
     }
 
-    int32_t width_, height_;
-    std::vector<Rgb> shown_;
+    int32_t width_, height_, count_, closing_, threads_;
+    std::vector<Rgb> shown_, firstShown_;
     std::vector<uint8_t> indices_;
-    std::vector<Rgb> palette_;
+    std::vector<Rgb> palette_, firstPalette_;
     PaletteBuilder builder_;
-    PaletteMap map_;
+    PaletteMap maps_[2], firstMaps_[2];  // one for each half of the rows
 };
 
 bool PutLoopForever(GifFileType* gif) {
@@ -156,12 +239,13 @@ bool PutFrame(GifFileType* gif,
     return true;
 }
 
-ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress) {
+ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress, int32_t threads) {
     const int32_t width = frames.width(), height = frames.height(), count = frames.frameCount();
-    if (count <= 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+    if (count <= 0 || !FitsAnimation(AnimationFormat::Gif, width, height))
         return ExportFault::BadFrames;
-    picture::Picture frame;
-    if (picture::Picture::Allocate(width, height, frame) != picture::Fault::None)
+    threads = threads > 0 ? threads : DefaultEncodeThreads();
+    RenderAhead rendered(frames, threads);
+    if (!rendered.Allocate())
         return ExportFault::NoMemory;
 
     std::vector<int32_t> delaysMs;
@@ -175,15 +259,17 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
     if (!gif)
         return ExportFault::NoMemory;
     EGifSetGifVersion(gif.get(), true);
-    FramePlanner planner(width, height);
+    FramePlanner planner(width, height, count, threads);
     for (int32_t i = 0; i < count; ++i) {
-        if (!frames.Render(i, frame.view()))
+        picture::ConstView frame;
+        if (!rendered.Next(i, frame))
             return ExportFault::BadFrames;
-        Rect r = planner.Plan(frame.view(), i == 0);
+        Rect r = planner.Plan(frame, i);
         if (r.empty())
             r = {0, 0, 1, 1};  // one transparent pixel carries the delay
-        // The first frame's table is the file's; each later frame brings its own (giflib forgets
-        // to free a frame's table when the next frame has none). Each is as small as its palette.
+        // The first frame's table is the file's; each later frame brings its own, a copy of the
+        // file's when it closes the loop (giflib forgets to free a frame's table when the next
+        // frame has none). Each is as small as its palette.
         ColourTable table = TableOf(planner.palette(), TableSize(planner.palette().size()));
         if (!table)
             return ExportFault::NoMemory;
@@ -204,8 +290,8 @@ ExportFault Encode(FrameSource& frames, std::vector<uint8_t>& out, const Progres
 
 }  // namespace
 
-ExportFault WriteGif(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress) {
-    return EncodeWhole(out, [&] { return Encode(frames, out, progress); });
+ExportFault WriteGif(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress, int32_t threads) {
+    return EncodeWhole(out, [&] { return Encode(frames, out, progress, threads); });
 }
 
 }  // namespace vm::exporter

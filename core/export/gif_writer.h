@@ -11,8 +11,13 @@
 
 namespace vm::exporter {
 
-// The whole file in `out`. Renders each frame once; progress counts the frames.
-ExportFault WriteGif(FrameSource& frames, std::vector<uint8_t>& out, const Progress& progress = {});
+// The whole file in `out`. Renders each frame once; progress counts the frames. With two
+// threads the next frame is rendered while one is encoded; the bytes are the same either way
+// (0: as many as DefaultEncodeThreads says).
+ExportFault WriteGif(FrameSource& frames,
+                     std::vector<uint8_t>& out,
+                     const Progress& progress = {},
+                     int32_t threads = 0);
 
 }  // namespace vm::exporter
 

@@ -11,6 +11,8 @@ extern "C" {
 #include <new>
 #include <vector>
 
+#include "export/size_limits.h"
+
 namespace vm::exporter {
 
 namespace {
@@ -117,7 +119,7 @@ void Collect(const SFrameBSInfo& info, std::vector<uint8_t>& headers, std::vecto
 
 ExportFault Encode(FrameSource& frames, const std::string& path, const Mp4Options& options, const Progress& progress) {
     const int32_t width = frames.width() & ~1, height = frames.height() & ~1, count = frames.frameCount();
-    if (count <= 0 || width < 16 || height < 16 || width > 4096 || height > 4096)
+    if (count <= 0 || !FitsMp4(width, height))
         return ExportFault::BadFrames;
     int64_t loopMs = 0;
     for (int32_t i = 0; i < count; ++i)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "export/two_parts.h"
+
 namespace vm::exporter {
 
 namespace {
@@ -116,24 +118,35 @@ size_t NearestByGreen(const std::vector<Point>& byGreen, double green, Distance 
     return best;
 }
 
-// Moves each centre to the weighted mean of the samples nearest to it.
-void Refine(const std::vector<Sample>& samples, std::vector<Colour>& centres, int rounds) {
+// Moves each centre to the weighted mean of the samples nearest to it. The samples are taken in
+// two halves whose sums are added at the end, with one thread or two alike.
+void Refine(const std::vector<Sample>& samples, std::vector<Colour>& centres, int rounds, int32_t threads) {
     for (int round = 0; round < rounds; ++round) {
         std::vector<std::array<double, 4>> byGreen;  // green, red, blue, index
         for (size_t k = 0; k < centres.size(); ++k)
             byGreen.push_back({centres[k][1], centres[k][0], centres[k][2], double(k)});
         std::sort(byGreen.begin(), byGreen.end());
-        std::vector<std::array<double, 4>> sums(centres.size(), {0, 0, 0, 0});
-        for (const Sample& s : samples) {
-            const size_t at = NearestByGreen(byGreen, s.c[1], [&s](const std::array<double, 4>& p) {
-                const double dr = p[1] - s.c[0], dg = p[0] - s.c[1], db = p[2] - s.c[2];
-                return dr * dr + dg * dg + db * db;
-            });
-            std::array<double, 4>& sum = sums[static_cast<size_t>(byGreen[at][3])];
-            for (int a = 0; a < 3; ++a)
-                sum[a] += s.c[a] * s.weight;
-            sum[3] += s.weight;
-        }
+        std::vector<std::array<double, 4>> halves[2];
+        RunTwoParts(threads, [&](int half) {
+            std::vector<std::array<double, 4>>& sums = halves[half];
+            sums.assign(centres.size(), {0, 0, 0, 0});
+            const size_t middle = samples.size() / 2;
+            for (size_t i = half ? middle : 0, end = half ? samples.size() : middle; i < end; ++i) {
+                const Sample& s = samples[i];
+                const size_t at = NearestByGreen(byGreen, s.c[1], [&s](const std::array<double, 4>& p) {
+                    const double dr = p[1] - s.c[0], dg = p[0] - s.c[1], db = p[2] - s.c[2];
+                    return dr * dr + dg * dg + db * db;
+                });
+                std::array<double, 4>& sum = sums[static_cast<size_t>(byGreen[at][3])];
+                for (int a = 0; a < 3; ++a)
+                    sum[a] += s.c[a] * s.weight;
+                sum[3] += s.weight;
+            }
+        });
+        std::vector<std::array<double, 4>>& sums = halves[0];
+        for (size_t k = 0; k < sums.size(); ++k)
+            for (int a = 0; a < 4; ++a)
+                sums[k][a] += halves[1][k][a];
         for (size_t k = 0; k < centres.size(); ++k)
             if (sums[k][3] > 0)
                 for (int a = 0; a < 3; ++a)
@@ -161,7 +174,7 @@ void PaletteBuilder::Clear() {
     used_.clear();
 }
 
-std::vector<Rgb> PaletteBuilder::Build(int maxColours) const {
+std::vector<Rgb> PaletteBuilder::Build(int maxColours, int32_t threads) const {
     std::vector<Sample> samples;
     for (uint32_t b : used_) {
         const Bin& bin = bins_[b];
@@ -171,7 +184,7 @@ std::vector<Rgb> PaletteBuilder::Build(int maxColours) const {
     if (samples.empty())
         return palette;
     std::vector<Colour> centres = MedianCut(samples, std::min(std::max(maxColours, 1), 256));
-    Refine(samples, centres, 6);
+    Refine(samples, centres, 6, threads);
     for (const Colour& c : centres)
         palette.push_back({ToByte(c[0]), ToByte(c[1]), ToByte(c[2])});
     return palette;

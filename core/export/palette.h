@@ -37,8 +37,9 @@ class PaletteBuilder {
             used_.push_back(at);
         bin.weight += weight;
     }
-    // At most maxColours colours (1..256) for the colours added since the last Clear.
-    std::vector<Rgb> Build(int maxColours) const;
+    // At most maxColours colours (1..256) for the colours added since the last Clear; the same
+    // with any number of threads (1 or 2 are used).
+    std::vector<Rgb> Build(int maxColours, int32_t threads = 1) const;
     void Clear();
 
    private:

@@ -230,6 +230,8 @@ TEST_F(CommandLine, SameInputsGiveTheSameMovie) {
 }
 
 TEST_F(CommandLine, RefusesBadInputClearlyAndLeavesNoFile) {
+    WriteFile(dir_ / "kind.wide.png", PngPicture(16400, 20));
+    WriteFile(dir_ / "kind.long.png", PngPicture(65600, 16));
     struct Case {
         std::string args;
         int exitCode;
@@ -250,6 +252,14 @@ TEST_F(CommandLine, RefusesBadInputClearlyAndLeavesNoFile) {
         {At("picture.jpg") + " " + At("out.png"), 2, "cannot tell the format"},
         {At("picture.jpg"), 2, "a picture and an output file are needed"},
         {At("picture.jpg") + " " + At("out.gif") + " --quantity", 2, "needs a value"},
+        {"--frames 5 " + At("picture.jpg") + " " + At("out.gif"), 2, "--frames does not apply to snow"},
+        {"--speed 1.5 --effect snow " + At("picture.jpg") + " " + At("out.gif"), 2, "--speed does not apply to snow"},
+        {At("picture.jpg") + " " + At("out.gif") + " --quantity 90 --effect ripple", 2,
+         "--quantity does not apply to ripple"},
+        {"--size actual " + At("kind.wide.png") + " " + At("out.webp"), 2,
+         "16400x20 is larger than WebP allows (16383 pixels a side); choose --size 1024x768 or smaller"},
+        {"--size actual --effect ripple " + At("kind.long.png") + " " + At("out.gif"), 2,
+         "65600x16 is larger than GIF allows"},
         {At("picture.jpg") + " " + At("no/such/folder/out.gif"), 3, "cannot write"},
         {At("picture.jpg") + " " + At(""), 2, "cannot tell the format"},
     };
@@ -270,6 +280,28 @@ TEST_F(CommandLine, KeepsAnOutputItCannotReplace) {
     EXPECT_TRUE(fs::is_directory(dir_ / "taken.gif"));
     EXPECT_EQ(Made(), std::vector<std::string>{"taken.gif"});
 }
+
+TEST_F(CommandLine, KeepsAReadOnlyOutput) {
+    WriteFile(dir_ / "kept.gif", {'o', 'l', 'd'});
+    fs::permissions(dir_ / "kept.gif", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Result run = RunVellumora(At("picture.jpg") + " " + At("kept.gif") + " --quantity 50");
+    EXPECT_EQ(run.exitCode, 3) << run.out;
+    EXPECT_NE(run.out.find("kept.gif' is read-only; it is not replaced"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFile(dir_ / "kept.gif"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(Made(), std::vector<std::string>{"kept.gif"});
+}
+
+#ifdef VM_CLI_MP4
+TEST_F(CommandLine, ShrinksAnMp4TooLargeForTheEncoderAndSaysSo) {
+    WriteFile(dir_ / "kind.wide.png", PngPicture(5000, 20));
+    const Result run = RunVellumora("--size actual --quantity 50 " + At("kind.wide.png") + " " + At("wide.mp4"));
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, "vellumora: 5000x20 is larger than MP4 (H.264) allows; making it 4096x16\n");
+    const std::vector<uint8_t> bytes = ReadFile(dir_ / "wide.mp4");
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 8), "ftyp");
+}
+#endif
 
 TEST_F(CommandLine, ShowsABarOnATerminalAndHelpOnAsking) {
     // `script` gives the program a terminal of its own.

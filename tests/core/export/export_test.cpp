@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+#include <unistd.h>
+
 #include "export/delays.h"
 #include "export/gif_writer.h"
 #include "export/link_text.h"
@@ -45,12 +47,24 @@ struct Decoded {
     std::string size;
     std::vector<int> durations;
     std::vector<double> psnr;
+    std::vector<int> changed;  // pixels that differ from the frame before; for the first, from the last
 };
+
+// The loop's seam against the median pair of neighbouring frames.
+struct Seam {
+    int seam, median;
+};
+Seam SeamOf(const Decoded& d) {
+    std::vector<int> pairs(d.changed.begin() + 1, d.changed.end());
+    std::sort(pairs.begin(), pairs.end());
+    return {d.changed.front(), pairs[pairs.size() / 2]};
+}
 
 // Writes the source's frames as top-down RGB, decodes `animation` with Pillow and compares.
 Decoded DecodeBack(ex::FrameSource& source, const std::vector<uint8_t>& animation, const std::string& name) {
     const std::string dir = ::testing::TempDir();
-    const std::string file = dir + name, reference = dir + name + ".rgb";
+    // Named for this process: other builds' tests may be decoding files of the same name.
+    const std::string file = dir + std::to_string(getpid()) + "_" + name, reference = file + ".rgb";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(animation.data()), animation.size());
     std::ofstream raw(reference, std::ios::binary);
     picture::Picture frame;
@@ -82,12 +96,16 @@ Decoded DecodeBack(ex::FrameSource& source, const std::vector<uint8_t>& animatio
         } else if (word == "frame") {
             int index, duration;
             double psnr;
-            in >> index >> duration >> psnr;
+            int changed;
+            in >> index >> duration >> psnr >> changed;
             d.durations.push_back(duration);
             d.psnr.push_back(psnr);
+            d.changed.push_back(changed);
         }
     }
     EXPECT_EQ(pclose(pipe), 0) << command;
+    std::remove(file.c_str());
+    std::remove(reference.c_str());
     return d;
 }
 
@@ -148,8 +166,12 @@ TEST_P(Animation, DecodesBackWithItsFramesTimesAndLoop) {
         EXPECT_NEAR(d.durations[i], source->delayMs(i), c.gif ? 9 : 0) << "frame " << i;
         EXPECT_GE(d.psnr[i], c.minPsnr) << "frame " << i;
     }
+    // Going round from the last frame to the first changes no more than going on usually does.
+    const Seam seam = SeamOf(d);
+    EXPECT_LE(seam.seam, seam.median) << "pixels changed at the loop's seam";
     const auto [low, high] = std::minmax_element(d.psnr.begin(), d.psnr.end());
-    std::printf("%s: %zu bytes, PSNR %.2f .. %.2f dB\n", c.name, bytes.size(), *low, *high);
+    std::printf("%s: %zu bytes, PSNR %.2f .. %.2f dB, seam %d pixels against a median of %d\n", c.name, bytes.size(),
+                *low, *high, seam.seam, seam.median);
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects,
@@ -201,16 +223,18 @@ class StillSource : public ex::FrameSource {
 
 TEST(Gif, StillFramesSharpenThenCostNothing) {
     const picture::Picture background = TestPicture(160, 120);
-    StillSource some(background, 60), more(background, 80);
+    StillSource some(background, 64), more(background, 84);  // both close the loop over 16 frames
     std::vector<uint8_t> fewer, lots;
     ASSERT_EQ(ex::WriteGif(some, fewer), ex::ExportFault::None);
     ASSERT_EQ(ex::WriteGif(more, lots), ex::ExportFault::None);
     EXPECT_LT(lots.size() - fewer.size(), 20u * 30) << "each frame after the mending is a one-pixel patch";
 
     const Decoded d = DecodeBack(some, fewer, "still.gif");
-    ASSERT_EQ(d.psnr.size(), 60u);
-    EXPECT_GT(d.psnr.back(), d.psnr.front() + 6) << "the last frame is sharper than one palette makes it";
-    EXPECT_TRUE(std::is_sorted(d.psnr.begin(), d.psnr.end())) << "mending never makes a frame worse";
+    ASSERT_EQ(d.psnr.size(), 64u);
+    EXPECT_GT(d.psnr[30], d.psnr.front() + 6) << "the loop's middle is sharper than one palette makes it";
+    EXPECT_TRUE(std::is_sorted(d.psnr.begin(), d.psnr.begin() + 30)) << "mending never makes a frame worse";
+    EXPECT_EQ(d.psnr.back(), d.psnr.front()) << "the loop ends as it starts";
+    EXPECT_EQ(d.changed.front(), 0) << "so it starts again without a seam";
 }
 
 // The address sits where the movie's link button shows it: inside the button's rectangle in the
@@ -283,6 +307,25 @@ TEST(Writers, FailWholeAndLeaveNothing) {
             const ex::Progress progress = [&](int32_t done, int32_t) { return !(c.cancel && done == 2); };
             EXPECT_EQ(gif ? ex::WriteGif(source, out, progress) : ex::WriteWebp(source, out, {}, progress), c.expected);
             EXPECT_TRUE(out.empty());
+        }
+}
+
+// Rendering the next frame on a second thread (and libwebp's own second thread) changes no byte.
+TEST(Writers, TwoThreadsWriteTheSameBytesAsOne) {
+    const picture::Picture background = TestPicture(160, 120);
+    for (bool snow : {true, false})
+        for (bool gif : {true, false}) {
+            std::vector<uint8_t> bytes[2];
+            for (int32_t threads : {1, 2}) {
+                std::unique_ptr<ex::FrameSource> source = MakeSource(snow, background);
+                ex::WebpOptions options;
+                options.threads = threads;
+                const ex::ExportFault fault = gif ? ex::WriteGif(*source, bytes[threads - 1], {}, threads)
+                                                  : ex::WriteWebp(*source, bytes[threads - 1], options);
+                ASSERT_EQ(fault, ex::ExportFault::None);
+            }
+            EXPECT_GT(bytes[0].size(), 1000u);
+            EXPECT_TRUE(bytes[0] == bytes[1]) << (snow ? "snow " : "ripple ") << (gif ? "GIF" : "WebP");
         }
 }
 

@@ -13,6 +13,7 @@ extern "C" {
 #include <vector>
 
 #include "export/mp4_writer.h"
+#include "export/size_limits.h"
 #include "ripple/ripple_frames.h"
 
 namespace ex = vm::exporter;
@@ -172,3 +173,51 @@ TEST(Mp4, RefusesWhatItCannotWrite) {
 }
 
 }  // namespace
+
+// One frame, the same picture each time.
+class Still : public ex::FrameSource {
+   public:
+    explicit Still(const picture::Picture& p) : p_(p) {}
+    int32_t width() const override { return p_.width(); }
+    int32_t height() const override { return p_.height(); }
+    int32_t frameCount() const override { return 1; }
+    int32_t delayMs(int32_t) const override { return 100; }
+    bool Render(int32_t, picture::View frame) override {
+        for (int32_t y = 0; y < p_.height(); ++y)
+            std::copy(p_.Row(y), p_.Row(y) + p_.width() * 3, frame.Row(y));
+        return true;
+    }
+
+   private:
+    const picture::Picture& p_;
+};
+
+TEST(Mp4, BigPicturesShrinkToTheLargestSizeTheEncoderTakes) {
+    struct Case {
+        int32_t width, height, wantWidth, wantHeight;
+    } cases[] = {
+        {1024, 768, 1024, 768},                              // fits: unchanged
+        {4096, 2304, 4096, 2304}, {4000, 3000, 3543, 2657},  // too many macroblocks
+        {3000, 4000, 2657, 3543}, {9000, 40, 4096, 18},      // too wide
+    };
+    for (const Case& c : cases) {
+        const ex::FrameSize size = ex::LargestMp4Size(c.width, c.height);
+        EXPECT_EQ(size.width, c.wantWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(size.height, c.wantHeight) << c.width << "x" << c.height;
+        EXPECT_TRUE(ex::FitsMp4(size.width, size.height));
+        EXPECT_FALSE(size.width != c.width && ex::FitsMp4(size.width + 2, size.height + 2));
+    }
+    // The encoder takes the largest size of a 4000 x 3000 photo.
+    const ex::FrameSize largest = ex::LargestMp4Size(4000, 3000);
+    const picture::Picture still = TestPicture(largest.width, largest.height);
+    Still source(still);
+    ex::Mp4Options once;
+    once.minimumMs = 0;
+    const std::string path = ::testing::TempDir() + "largest.mp4";
+    ASSERT_EQ(ex::WriteMp4(source, path, once), ex::ExportFault::None);
+    int width = 0, height = 0;
+    EXPECT_EQ(DecodeAll(path, width, height).size(), 1u);
+    EXPECT_EQ(width, largest.width & ~1);
+    EXPECT_EQ(height, largest.height & ~1);
+    std::remove(path.c_str());
+}
