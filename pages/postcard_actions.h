@@ -27,6 +27,11 @@ std::string SavePostcard(HWND page, BMP* moviePicture);
 // Tells the user that the postcard could not be saved at `path`.
 void ReportSaveFailure(HWND page, const std::string& path);
 
+// Before saving `moviePicture` as `format`: false, having told the user why and what to choose
+// instead, when the format cannot hold the size or the memory is too small; when the save is
+// expected to take long or make a big file, asks whether to go on.
+bool SaveLooksPossible(HWND page, BMP* moviePicture, int32_t format);
+
 // The selected effect's ExportPostcard, or null when it has none.
 ExportPostcardProc EffectExporter();
 

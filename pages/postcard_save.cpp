@@ -71,9 +71,11 @@ std::string SavePostcard(HWND page, BMP* moviePicture) {
     std::string path = AskWhereToSave(page, exporter != nullptr);
     if (path.empty())
         return "";
+    const int32_t format = exporter ? FormatOf(path) : 0;
+    if (format && !SaveLooksPossible(page, moviePicture, format))
+        return "";
     if (!MayWrite(page, path))
         return "";
-    const int32_t format = exporter ? FormatOf(path) : 0;
     if (format) {
         if (StartExport(page, exporter, moviePicture, path, format))
             ShowSaving(page, format);

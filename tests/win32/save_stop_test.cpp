@@ -68,6 +68,12 @@ int BarPercent(const Wizard& wizard) {
 void StartGifSave(Wizard& wizard, ProgramDir& dir, DWORD& frameMs) {
     ASSERT_TRUE(wizard.Click(IDC_SAVE));
     ASSERT_TRUE(wizard.AnswerFileDialog("Save As", dir.path() + "big.gif"));
+    // A save this big is announced first.
+    const driver::MessageBoxView question = wizard.WaitForMessageBox("Saving postcard");
+    ASSERT_TRUE(question);
+    EXPECT_NE(question.text.find("4000 \xD7 3000 as GIF is expected to take about"), std::string::npos)
+        << question.text;
+    question.Press(IDYES);
     ASSERT_TRUE(driver::WaitUntil([&] { return SavingPercent(wizard.Text(IDC_BUILD_STATUS)) == 0; }));
     EXPECT_EQ(wizard.Text(IDC_BUILD), "Cancel");
     EXPECT_TRUE(wizard.IsEnabled(IDC_BUILD));
@@ -156,5 +162,46 @@ INSTANTIATE_TEST_SUITE_P(Ways,
                                          StopCase{Stop::Quit, "Quit"},
                                          StopCase{Stop::CloseWindow, "CloseWindow"}),
                          [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+// Asked about a long save, No starts nothing.
+TEST(SaveQuestion, NoToALongSaveStartsNothing) {
+    ProgramDir dir = ProgramDir::Fresh("SaveQuestionNo");
+    dir.AddPlugin(driver::DistDirectory() + "Plugins\\snow.dll");
+    dir.WriteFile("picture.bmp", driver::Bmp24(4000, 3000));
+    Wizard wizard(dir);
+    ASSERT_NO_FATAL_FAILURE(BuildActualSize(wizard, dir));
+    ASSERT_TRUE(wizard.Click(IDC_SAVE));
+    ASSERT_TRUE(wizard.AnswerFileDialog("Save As", dir.path() + "big.webp"));
+    const driver::MessageBoxView question = wizard.WaitForMessageBox("Saving postcard");
+    ASSERT_TRUE(question);
+    question.Press(IDNO);
+    ASSERT_TRUE(driver::WaitUntil([&] { return !wizard.WaitForMessageBox("Saving postcard", 0); }));
+    Sleep(500);
+    EXPECT_EQ(wizard.Text(IDC_BUILD_STATUS).find("Done!"), 0u);
+    EXPECT_TRUE(wizard.IsEnabled(IDC_SAVE));
+    EXPECT_FALSE(dir.Exists("big.webp"));
+    ASSERT_TRUE(wizard.Click(IDC_CANCEL));
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
+
+// A postcard wider than WebP allows is refused before any work, saying what to choose instead.
+TEST(SaveRefusal, WiderThanWebpAllowsSaysWhatFits) {
+    ProgramDir dir = ProgramDir::Fresh("SaveRefusalWebp");
+    dir.AddPlugin(driver::DistDirectory() + "Plugins\\snow.dll");
+    dir.WriteFile("picture.bmp", driver::Bmp24(16400, 100));
+    Wizard wizard(dir);
+    ASSERT_NO_FATAL_FAILURE(BuildActualSize(wizard, dir));
+    ASSERT_TRUE(wizard.Click(IDC_SAVE));
+    ASSERT_TRUE(wizard.AnswerFileDialog("Save As", dir.path() + "wide.webp"));
+    const driver::MessageBoxView refusal = wizard.WaitForMessageBox("Saving postcard");
+    ASSERT_TRUE(refusal);
+    EXPECT_NE(refusal.text.find("16400 \xD7 100 is larger than WebP allows"), std::string::npos) << refusal.text;
+    EXPECT_NE(refusal.text.find("Choose a size up to 16383 \xD7 99 "), std::string::npos) << refusal.text;
+    refusal.Press(IDOK);
+    EXPECT_TRUE(driver::WaitUntil([&] { return wizard.IsEnabled(IDC_SAVE); }));
+    EXPECT_FALSE(dir.Exists("wide.webp"));
+    ASSERT_TRUE(wizard.Click(IDC_CANCEL));
+    EXPECT_EQ(wizard.WaitForExit(), 0u);
+}
 
 }  // namespace
