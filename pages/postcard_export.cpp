@@ -1,8 +1,10 @@
 // Saving the postcard in another format through the effect's optional ExportPostcard: the effect
-// renders and encodes on a thread while the page keeps painting its progress bar.
+// renders and encodes on a thread of its own while the page stays live, so the user can follow
+// the save, stop it, or leave the page (which stops it first).
 #include "postcard_actions.h"
 #include "shell/host.h"
 #include "velmo_ids.h"
+#include "win32/shared_names.h"
 #include "win32/thread.h"
 
 namespace {
@@ -16,10 +18,22 @@ struct ExportJob {
     int32_t done;
 };
 
+// One save at a time; the record lives as long as its thread.
+ExportJob job;
+vm::win32::WorkerThread thread;
+
 DWORD WINAPI RunExport(LPVOID argument) {
-    ExportJob* job = static_cast<ExportJob*>(argument);
-    job->done = job->exporter(job->picture, job->path.c_str(), job->format, job->progressBar);
+    ExportJob* running = static_cast<ExportJob*>(argument);
+    running->done = running->exporter(running->picture, running->path.c_str(), running->format, running->progressBar);
     return 0;
+}
+
+// Waits for the thread and clears the stop request; true when the file was written.
+bool Join() {
+    thread.Join();
+    if (job.progressBar)
+        RemovePropA(job.progressBar, vm::win32::kStopExportProperty);
+    return job.done == 1;
 }
 
 }  // namespace
@@ -34,27 +48,38 @@ ExportPostcardProc EffectExporter() {
     return reinterpret_cast<ExportPostcardProc>(GetProcAddress(module, EXPORT_POSTCARD_EXPORT));
 }
 
-bool ExportPostcardAs(HWND page,
-                      ExportPostcardProc exporter,
-                      BMP* moviePicture,
-                      const std::string& path,
-                      int32_t format) {
-    ExportJob job = {exporter, moviePicture, path, format, GetDlgItem(page, IDC_PROGRESS), 0};
-    // Nothing else happens on the page until the file is written: the wizard takes no input, and
-    // the page's actions show that they wait.
-    HWND window = GetAncestor(page, GA_ROOT);
-    EnableWindow(window, FALSE);
-    const int actions[] = {IDC_VIEW, IDC_SAVE, IDC_SEND};
-    for (int id : actions)
-        EnableWindow(GetDlgItem(page, id), FALSE);
-    vm::win32::WorkerThread thread;
-    const bool started = thread.Start(RunExport, &job);
-    if (started) {
-        vm::win32::WaitPumping(thread.handle());
-        thread.Join();
-    }
-    for (int id : actions)
-        EnableWindow(GetDlgItem(page, id), TRUE);
-    EnableWindow(window, TRUE);
-    return started && job.done == 1;
+bool StartExport(HWND page, ExportPostcardProc exporter, BMP* moviePicture, const std::string& path, int32_t format) {
+    if (thread.running())
+        return false;
+    job = {exporter, moviePicture, path, format, GetDlgItem(page, IDC_PROGRESS), 0};
+    if (job.progressBar)
+        RemovePropA(job.progressBar, vm::win32::kStopExportProperty);
+    return thread.Start(RunExport, &job);
+}
+
+bool ExportRunning() {
+    return thread.running();
+}
+
+bool ExportEnded() {
+    return thread.running() && WaitForSingleObject(thread.handle(), 0) == WAIT_OBJECT_0;
+}
+
+bool FinishExport() {
+    return thread.running() && Join();
+}
+
+void StopExport() {
+    if (!thread.running())
+        return;
+    // An effect that knows the property ends at its next step; one that does not runs to its end,
+    // and what it wrote is taken back, as the user asked for no file.
+    if (job.progressBar)
+        SetPropA(job.progressBar, vm::win32::kStopExportProperty, reinterpret_cast<HANDLE>(1));
+    if (Join())
+        DeleteFileA(job.path.c_str());
+}
+
+const std::string& ExportPath() {
+    return job.path;
 }

@@ -9,9 +9,9 @@
 #include "postcard_actions.h"
 #include "shell/host.h"
 #include "velmo_ids.h"
-#include "win32/handle.h"
 #include "win32/page_geometry.h"
 #include "win32/thread.h"
+#include "win32/whole_file.h"
 
 namespace {
 
@@ -68,10 +68,8 @@ void StopBuild() {
 }
 
 void OnBuildDone(HWND page) {
-    const vm::win32::Handle file(CreateFileA(TemporaryMoviePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    const DWORD size = file.valid() ? GetFileSize(file.get(), nullptr) : INVALID_FILE_SIZE;
-    if (size == INVALID_FILE_SIZE) {
+    uint64_t size = 0;
+    if (!vm::win32::FileSize(TemporaryMoviePath(), size)) {
         // The build ended without a movie: nothing to view, save or send, but it may be tried again.
         SetDlgItemTextA(page, IDC_BUILD_STATUS, "The postcard could not be written.");
         StopBuild();
@@ -85,14 +83,15 @@ void OnBuildDone(HWND page) {
         EnableWindow(GetDlgItem(page, id), TRUE);
 }
 
-void OnSave(HWND page) {
-    std::string path = SavePostcard(page, moviePicture);
+void Remember(const std::string& path) {
     if (!path.empty())
         savedPath = path;
 }
 
+// A save in another format uses the movie picture, so it ends before the build's things go.
 void Leave(HWND page, UINT message) {
     savedPath.clear();
+    StopExport();
     StopBuild();
     LeavePage(page, message);
 }
@@ -100,6 +99,10 @@ void Leave(HWND page, UINT message) {
 void OnCommand(HWND page, int id) {
     switch (id) {
         case IDC_BUILD:
+            if (ExportRunning()) {
+                CancelSave(page);  // the button is the save's Cancel meanwhile
+                break;
+            }
             EnableWindow(GetDlgItem(page, IDC_BUILD), FALSE);
             StartBuild(page, GetDlgItem(page, IDC_PROGRESS));
             break;
@@ -107,7 +110,7 @@ void OnCommand(HWND page, int id) {
             ViewPostcard(page);
             break;
         case IDC_SAVE:
-            OnSave(page);
+            Remember(SavePostcard(page, moviePicture));
             break;
         case IDC_SEND:
             SendPostcard(page, savedPath.empty() ? TemporaryMoviePath() : savedPath);
@@ -132,6 +135,9 @@ INT_PTR CALLBACK PostcardPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
             return TRUE;
         case WM_COMMAND:
             OnCommand(page, LOWORD(wParam));
+            return TRUE;
+        case WM_TIMER:
+            Remember(SaveTick(page));
             return TRUE;
     }
     return FALSE;

@@ -43,12 +43,6 @@ bool MayWrite(HWND page, const std::string& path) {
     return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES || AllowedToReplace(page, path);
 }
 
-void ReportFailure(HWND page, const std::string& path) {
-    std::vector<char> text(path.size() + 64);
-    snprintf(text.data(), text.size(), "The postcard could not be saved as \"%s\".", path.c_str());
-    MessageBoxA(page, text.data(), kSaveCaption, MB_OK | MB_ICONERROR);
-}
-
 // The other format a path's extension asks for, or 0 for the movie.
 int32_t FormatOf(const std::string& path) {
     const size_t dot = path.find_last_of('.');
@@ -60,19 +54,13 @@ int32_t FormatOf(const std::string& path) {
     return 0;
 }
 
-std::string SaveOtherFormat(HWND page,
-                            ExportPostcardProc exporter,
-                            BMP* moviePicture,
-                            const std::string& path,
-                            int32_t format) {
-    if (!ExportPostcardAs(page, exporter, moviePicture, path, format)) {
-        ReportFailure(page, path);
-        return "";
-    }
-    return path;
-}
-
 }  // namespace
+
+void ReportSaveFailure(HWND page, const std::string& path) {
+    std::vector<char> text(path.size() + 64);
+    snprintf(text.data(), text.size(), "The postcard could not be saved as \"%s\".", path.c_str());
+    MessageBoxA(page, text.data(), kSaveCaption, MB_OK | MB_ICONERROR);
+}
 
 std::string SavePostcard(HWND page, BMP* moviePicture) {
     // Read while nobody else may write it, so the copy is the movie the build finished.
@@ -83,14 +71,21 @@ std::string SavePostcard(HWND page, BMP* moviePicture) {
     std::string path = AskWhereToSave(page, exporter != nullptr);
     if (path.empty())
         return "";
+    const int32_t format = exporter ? FormatOf(path) : 0;
+    if (format && !SaveLooksPossible(page, moviePicture, format))
+        return "";
     if (!MayWrite(page, path))
         return "";
-    const int32_t format = exporter ? FormatOf(path) : 0;
-    if (format)
-        return SaveOtherFormat(page, exporter, moviePicture, path, format);
+    if (format) {
+        if (StartExport(page, exporter, moviePicture, path, format))
+            ShowSaving(page, format);
+        else
+            ReportSaveFailure(page, path);
+        return "";
+    }
     // Written beside the target and moved over it: a failed save keeps the user's old file.
     if (!vm::win32::WriteWholeFile(path, movie.data(), movie.size())) {
-        ReportFailure(page, path);
+        ReportSaveFailure(page, path);
         return "";
     }
     return path;

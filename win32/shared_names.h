@@ -11,6 +11,11 @@ constexpr char kWizardMutex[] = "ziruzovadid";
 // The wizard's main window class, found by the updater's tests and the wizard driver.
 constexpr char kMainWindowClass[] = "kardelmainwindowclass";
 
+// A window property the wizard sets on the progress bar it handed to a plug-in's ExportPostcard
+// to ask the export to stop: the plug-in then ends early and writes nothing. A plug-in that does
+// not look for it simply runs to its end.
+constexpr char kStopExportProperty[] = "VellumoraStopExport";
+
 }  // namespace vm::win32
 
 #endif

@@ -78,6 +78,16 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string& byte
     return ReadInto(path, maxBytes, bytes, share);
 }
 
+bool FileSize(const std::string& path, uint64_t& size) {
+    const Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER length;
+    if (!file.valid() || !GetFileSizeEx(file.get(), &length))
+        return false;
+    size = static_cast<uint64_t>(length.QuadPart);
+    return true;
+}
+
 bool WriteNewFile(const std::string& path, const void* bytes, size_t size) {
     return FillAndClose(CreateFor(path, CREATE_ALWAYS), path, bytes, size);
 }

@@ -20,6 +20,10 @@ bool ReadWholeFile(const std::string& path,
                    DWORD share = FILE_SHARE_READ);
 bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::string& bytes, DWORD share = FILE_SHARE_READ);
 
+// The size of the file at `path` in bytes, read while others may read it too; false when it
+// cannot be opened.
+bool FileSize(const std::string& path, uint64_t& size);
+
 // Creates or truncates `path` and writes the bytes to it, flushed to disk. False, and the file
 // deleted, when any step fails (closing included: it can report a late write error).
 bool WriteNewFile(const std::string& path, const void* bytes, size_t size);

@@ -15,7 +15,8 @@
 
 namespace vm::plugin {
 
-// `format` is one of the contract's POSTCARD_ values; `progressBar` may be null.
+// `format` is one of the contract's POSTCARD_ values; `progressBar` may be null. Ends early,
+// writing nothing, once the bar carries the wizard's stop property (win32/shared_names.h).
 bool WritePostcardFile(exporter::FrameSource& frames, const char* path, int32_t format, HWND progressBar);
 
 // An effect's frames over the movie picture `view`, with `link` laid over them; both outlive the

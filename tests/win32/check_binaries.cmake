@@ -1,6 +1,7 @@
 cmake_policy(SET CMP0057 NEW)
 # Checks the shipped binaries with objdump: image.dll exports its functions under their plain
-# names, and nothing in the program directory needs a MinGW runtime DLL beside it.
+# names, nothing in the program directory needs a MinGW runtime DLL beside it, and the programs
+# that hold whole pictures may use more than 2 GB of address space.
 #   cmake -DOBJDUMP=... -DDIST=... -P check_binaries.cmake
 set(expected_exports RegisterCoolCaption RegisterCoolURL LoadBMP LoadJPEG LoadPNG LoadWebP ResizeBMP CloneBMP FreeBMP SaveJPEG
     SWFHeader SWFEnd SWFShowFrame SWFDoAction SWFFree CompressSWF)
@@ -42,6 +43,14 @@ foreach(binary ${binaries})
       message(SEND_ERROR "${binary} needs the MinGW runtime ${runtime}")
     endif()
   endforeach()
+endforeach()
+foreach(program velmo.exe vellumora.exe)
+  if(EXISTS "${DIST}/${program}")
+    execute_process(COMMAND "${OBJDUMP}" -p "${DIST}/${program}" OUTPUT_VARIABLE dump)
+    if(NOT dump MATCHES "large address aware")
+      message(SEND_ERROR "${program} is not large-address-aware")
+    endif()
+  endif()
 endforeach()
 list(LENGTH exports count)
 message(STATUS "image.dll: ${count} undecorated exports; no MinGW runtime DLLs needed")
