@@ -43,8 +43,9 @@ bool ExportRunning();
 // True once the running save's thread has ended; FinishExport then tells whether it wrote.
 bool ExportEnded();
 bool FinishExport();
-// Asks the running save to stop and waits for it; no file of it is left.
-void StopExport();
+// Asks the running save to stop and waits for it. True when the save had written its file whole
+// before it could stop (the file is kept); false when no save ran or it stopped with no file.
+bool StopExport();
 // The path of the last save started.
 const std::string& ExportPath();
 

@@ -69,15 +69,15 @@ bool FinishExport() {
     return thread.running() && Join();
 }
 
-void StopExport() {
+bool StopExport() {
     if (!thread.running())
-        return;
-    // An effect that knows the property ends at its next step; one that does not runs to its end,
-    // and what it wrote is taken back, as the user asked for no file.
+        return false;
+    // An effect that knows the property ends at its next step and writes nothing. A file that was
+    // already complete (the stop came too late, or the effect does not know the property) stays:
+    // it may have replaced the user's old file, so taking it back would leave neither.
     if (job.progressBar)
         SetPropA(job.progressBar, vm::win32::kStopExportProperty, reinterpret_cast<HANDLE>(1));
-    if (Join())
-        DeleteFileA(job.path.c_str());
+    return Join();
 }
 
 const std::string& ExportPath() {

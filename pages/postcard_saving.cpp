@@ -36,6 +36,14 @@ void ShowPercent(HWND page) {
     SetDlgItemTextA(page, IDC_BUILD_STATUS, text);
 }
 
+void ShowSaved(HWND page, const std::string& path) {
+    uint64_t size = 0;
+    vm::win32::FileSize(path, size);
+    char text[64];
+    snprintf(text, sizeof text, "Saved! File size: %dK", static_cast<int>(size / 1024));
+    ShowSaveEnded(page, text);
+}
+
 }  // namespace
 
 void ShowSaving(HWND page, int32_t format) {
@@ -66,15 +74,15 @@ std::string SaveTick(HWND page) {
         ReportSaveFailure(page, path);
         return "";
     }
-    uint64_t size = 0;
-    vm::win32::FileSize(path, size);
-    char text[64];
-    snprintf(text, sizeof text, "Saved! File size: %dK", static_cast<int>(size / 1024));
-    ShowSaveEnded(page, text);
+    ShowSaved(page, path);
     return path;
 }
 
 void CancelSave(HWND page) {
-    StopExport();
-    ShowSaveEnded(page, "Saving stopped: no file was written.");
+    // A stop that comes after the file took its place keeps it: the user's old file is gone by
+    // then, and throwing the finished one away would leave neither.
+    if (StopExport())
+        ShowSaved(page, ExportPath());
+    else
+        ShowSaveEnded(page, "Saving stopped: no file was written.");
 }
