@@ -119,6 +119,23 @@ TEST_F(SwfCompressFile, AnythingButAFinishedMovieIsLeftUntouched) {
     EXPECT_EQ(CompressMovieFile(dir_.string().c_str(), StdFileOps()), CompressResult::CannotRead);
 }
 
+// Reading stops at the caller's limit: a file of exactly that size is read whole, one byte more
+// is refused, on both sides of the reader's block boundary.
+TEST_F(SwfCompressFile, ReadingTakesAFileOfExactlyTheLimit) {
+    for (size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{3 * 65536 + 7}}) {
+        Bytes bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7);
+        Write(bytes);
+        Bytes read = {1, 2, 3};
+        EXPECT_TRUE(StdFileOps().readAll(path_.c_str(), read, size)) << size;
+        EXPECT_EQ(read, bytes) << size;
+        Bytes kept = {1, 2, 3};
+        EXPECT_FALSE(StdFileOps().readAll(path_.c_str(), kept, size - 1)) << size;
+        EXPECT_EQ(kept, (Bytes{1, 2, 3})) << "a refused read leaves the caller's bytes alone";
+    }
+}
+
 TEST_F(SwfCompressFile, FailedWriteKeepsTheOriginalWhole) {
     const Bytes movie = SmallMovie();
     Write(movie);

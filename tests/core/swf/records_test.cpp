@@ -163,6 +163,42 @@ TEST(SwfShapes, OutlinesThatCannotBeEncodedAreRefused) {
         EXPECT_EQ(Shape({0, 0, 20, 20}, c.fills, {}, c.records), "refused") << c.why;
 }
 
+Bytes StylesAndRecords(size_t fillCount, const std::vector<ShapeRecord>& records) {
+    BitWriter w;
+    WriteShapeWithStyle(w, std::vector<FillStyle>(fillCount), {}, records);
+    return w.ok() ? w.data() : Bytes{};
+}
+
+// Style counts from 255 on take the escape byte and 16 bits; indexes need at most 15 bits.
+TEST(SwfShapes, StyleCountsAtTheirEncodingLimits) {
+    const struct {
+        size_t fills;
+        Bytes start;
+    } cases[] = {
+        {0, {0x00}}, {254, {0xFE}}, {255, {0xFF, 0xFF, 0x00}}, {256, {0xFF, 0x00, 0x01}}, {32767, {0xFF, 0xFF, 0x7F}},
+    };
+    for (const auto& c : cases) {
+        const Bytes written = StylesAndRecords(c.fills, {});
+        ASSERT_GE(written.size(), c.start.size()) << c.fills;
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + c.start.size()), c.start) << c.fills;
+    }
+    EXPECT_EQ(StylesAndRecords(65535, {}), Bytes{}) << "a 16-bit fill index has no width field";
+}
+
+// An edge along an axis is written in its short form, with one delta; only a slanted one has two.
+TEST(SwfShapes, EdgesAlongAnAxisTakeTheShortForm) {
+    const struct {
+        ShapeRecord edge;
+        Bytes written;  // no styles, the edge, the end
+    } cases[] = {
+        {Edge(-1, 0), {0x00, 0x00, 0x00, 0xC0, 0xC0}},
+        {Edge(0, 1), {0x00, 0x00, 0x00, 0xC1, 0x40}},
+        {Edge(1, -1), {0x00, 0x00, 0x00, 0xC2, 0xE0, 0x00}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StylesAndRecords(0, {c.edge}), c.written) << c.edge.x << "," << c.edge.y;
+}
+
 TEST(SwfShapes, JpegRectangleMapsOneBitmapPixelToOneMoviePixel) {
     Bytes payload;
     ASSERT_TRUE(JpegShapePayload(payload, 2, 1024, 768, 1));
