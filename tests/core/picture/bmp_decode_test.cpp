@@ -214,6 +214,14 @@ std::vector<ValidCase> ValidCases() {
                               {kBlue, kWhite, kBlack, kGreen, kRed},
                               {kRed, kGreen, kRed, kGreen, kRed}});
          }},
+        // Five nibbles take three bytes, padded to four; the run after them starts there.
+        {"Rle4OddLiteralThenRun",
+         [] {
+             return Rle(kRle4, 8, 1, {0x00, 0x05, 0x12, 0x34, 0x00, 0x00, 0x03, 0x44, 0x00, 0x01});
+         },
+         [] {
+             return FromRows({{kRed, kGreen, kBlue, kWhite, kBlack, kWhite, kWhite, kWhite}});
+         }},
     };
 }
 
@@ -308,6 +316,13 @@ std::vector<HostileCase> HostileCases() {
          [] {
              Sixteen s = Bits16(40, true);
              s.file.masks[0] = 0x1F0000;
+             return s.file.Build();
+         },
+         Fault::Malformed, nullptr},
+        {"MaskReachingBit16",
+         [] {
+             Sixteen s = Bits16(40, true);
+             s.file.masks[0] = 0x1F000;
              return s.file.Build();
          },
          Fault::Malformed, nullptr},

@@ -75,6 +75,14 @@ TEST(SwfCompress, CompressedMovieInflatesToTheOriginal) {
     EXPECT_EQ(swftest::DescribeTags(m.tags).substr(0, 34), "SetBackgroundColor rgb(10,20,30)\nD");
 }
 
+// The shortest movie there is: the prefix, an empty stage's 1-byte rectangle, rate and count.
+TEST(SwfCompress, TheShortestMovieIsCompressedAndOneByteLessIsNot) {
+    Bytes shortest = {'F', 'W', 'S', kSwfVersion, 13, 0, 0, 0, 0x00, 0, 12, 1, 0}, packed;
+    EXPECT_EQ(CompressMovie(shortest, packed), CompressResult::Compressed);
+    const Bytes shorter = {'F', 'W', 'S', kSwfVersion, 12, 0, 0, 0, 0x00, 0, 12, 1};
+    EXPECT_EQ(CompressMovie(shorter, packed), CompressResult::NotFinishedMovie);
+}
+
 TEST_F(SwfCompressFile, CompressesInPlace) {
     const Bytes movie = SmallMovie();
     Write(movie);

@@ -58,6 +58,18 @@ TEST(SwfRecords, ValuesBeyondTheirFieldFailTheWriter) {
     EXPECT_FALSE(ToFixed16(std::numeric_limits<double>::quiet_NaN(), fixed));
 }
 
+TEST(SwfRecords, SixteenBitFieldsHoldTheirWholeRange) {
+    const struct {
+        int32_t value;
+        Bytes written;  // empty: refused
+    } cases[] = {{-32768, {0x00, 0x80}}, {32767, {0xFF, 0x7F}}, {-1, {0xFF, 0xFF}}, {32768, {}}, {-32769, {}}};
+    for (const auto& c : cases) {
+        BitWriter w;
+        w.si16(c.value);
+        EXPECT_EQ(w.ok() ? w.data() : Bytes{}, c.written) << c.value;
+    }
+}
+
 TEST(SwfRecords, MatricesDecodeWithOnlyThePartsPresent) {
     struct Case {
         Matrix m;
@@ -219,6 +231,13 @@ TEST(SwfShapes, JpegRectangleSidesBeyondOneEdgeRecordAreSplit) {
               "DefineShape3 id=2 bounds=(0..80000,0..60000) fills[clipped-bitmap 1 "
               "[scale 20 20; translate 0 0]] lines[] | style move(0,0) fill1=1 | line(40000,0) | line(40000,0) "
               "| line(0,60000) | line(-40000,0) | line(-40000,0) | line(0,-60000) | end");
+    // 13107 pixels are exactly four edges of the longest length.
+    ASSERT_TRUE(JpegShapePayload(payload, 2, 13107, 1, 1));
+    EXPECT_EQ(DescribeTag(Tag{kTagDefineShape3, false, payload}),
+              "DefineShape3 id=2 bounds=(0..262140,0..20) fills[clipped-bitmap 1 "
+              "[scale 20 20; translate 0 0]] lines[] | style move(0,0) fill1=1 | line(65535,0) | line(65535,0) "
+              "| line(65535,0) | line(65535,0) | line(0,20) | line(-65535,0) | line(-65535,0) | line(-65535,0) "
+              "| line(-65535,0) | line(0,-20) | end");
     ASSERT_TRUE(JpegShapePayload(payload, 2, 6554, 3277, 1));
     EXPECT_EQ(DescribeTag(Tag{kTagDefineShape3, false, payload}),
               "DefineShape3 id=2 bounds=(0..131080,0..65540) fills[clipped-bitmap 1 "
