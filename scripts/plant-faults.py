@@ -7,6 +7,9 @@ the working tree never holds a fault; the copy's file is put back after every fa
 run is interrupted. For each fault only the test programs the changed file reaches are rebuilt and
 run natively; a fault the native run misses is tried again under the address and
 undefined-behaviour sanitizers. Before any fault the same tests must pass on the unchanged copy.
+The tests are the core's own (tests/core); the movies played in the browser and the command
+line's end-to-end runs take a minute or more for every fault that gets that far, so they are
+asked for: --player, --all-tests.
 
   scripts/plant-faults.py                  every row of the table
   scripts/plant-faults.py --only ripple    rows whose file or description mentions "ripple"
@@ -33,6 +36,7 @@ ROOT = Path(__file__).resolve().parent.parent
 ROW = re.compile(r"^(?P<path>\S+): `(?P<old>[^`]+)` -> `(?P<new>[^`]*)`(?: (?P<kind>harmless|32-bit))?: (?P<what>.+)$")
 # A fault that makes a test hang is caught too, once the run has waited this long.
 RUN_LIMIT_SECONDS = 900
+STOP_SIGNALS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
 
 
 @dataclass
@@ -218,7 +222,10 @@ def try_fault(fault, builds, copy):
                 return build.preset, "hung" if code is None else first_failure(out)
         return "escaped", ""
     finally:
+        # Not to be cut short by a second interruption: the copy must never keep a fault.
+        blocked = signal.pthread_sigmask(signal.SIG_BLOCK, STOP_SIGNALS)
         target.write_bytes(original)
+        signal.pthread_sigmask(signal.SIG_SETMASK, blocked)
 
 
 def first_failure(ctest_output):
@@ -248,7 +255,7 @@ def main():
     if not faults:
         sys.exit("no fault in the table matches")
 
-    for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    for signum in STOP_SIGNALS:
         signal.signal(signum, on_signal)
     copy = options.copy.resolve()
     copy.mkdir(parents=True, exist_ok=True)
