@@ -16,6 +16,7 @@
 #include "export/delays.h"
 #include "export/gif_writer.h"
 #include "export/link_text.h"
+#include "export/overlay.h"
 #include "export/webp_writer.h"
 #include "ripple/ripple_frames.h"
 #include "snow/snow_loop.h"
@@ -196,6 +197,7 @@ TEST(GifDelays, SpreadRoundingSoTheLoopKeepsItsLength) {
         {{153, 153, 153, 153, 153}, {15, 16, 15, 15, 16}},
         {{4, 4, 4}, {1, 1, 1}},  // never a zero delay
         {{4, 4, 4, 4, 4, 4}, {1, 1, 1, 1, 1, 1}},
+        {{700000}, {65535}},  // longer than a GIF delay holds: the longest it does
     };
     for (const Case& c : cases)
         EXPECT_EQ(ex::CentisecondDelays(c.ms), c.cs);
@@ -271,6 +273,21 @@ TEST(LinkText, SitsInTheButtonsCornerAtTheMoviesScale) {
             }
     EXPECT_GT(changed, 20);
     EXPECT_EQ(outside, 0);
+}
+
+// Clipped at the frame's right edge, blended to the nearest level: 10 under black at half cover
+// is 1270 / 255 = 4.98, so 5.
+TEST(LinkText, OverlayClipsAtTheRightEdgeAndRoundsItsBlend) {
+    picture::Picture frame;
+    ASSERT_EQ(picture::Picture::Allocate(4, 2, frame), picture::Fault::None);
+    std::fill(frame.Row(0), frame.Row(0) + frame.byteSize(), uint8_t{10});
+    ex::Overlay o;
+    o.left = 2, o.top = 1, o.width = 3, o.height = 1;
+    o.coverage = {128, 128, 128};
+    o.DrawOn(frame.view());
+    std::vector<uint8_t> expected(frame.byteSize(), 10);
+    std::fill(expected.begin() + 6, expected.begin() + 12, uint8_t{5});  // line 1 is memory row 0
+    EXPECT_EQ(std::vector<uint8_t>(frame.Row(0), frame.Row(0) + frame.byteSize()), expected);
 }
 
 class BrokenSource : public ex::FrameSource {

@@ -106,6 +106,17 @@ TEST(HttpExchange, AnOverlongStatusTextIsCutToItsRoom) {
     EXPECT_EQ(result.length, 0);
     ASSERT_EQ(result.text.size(), static_cast<size_t>(kStatusTextRoom - 1));
     EXPECT_EQ(result.text.substr(0, 12), "list.7: 500 ");
+    // "list.7: 500 " and 1012 letters fill the room's 1024 bytes: one too many with the end.
+    result = Reply({"HTTP/1.1 500 " + std::string(1012, 'E')});
+    EXPECT_EQ(result.text.size(), static_cast<size_t>(kStatusTextRoom - 1));
+}
+
+TEST(HttpExchange, ABodyOfTheLargestLengthIsTakenWhole) {
+    std::vector<std::string> blocks = {kOk + "Content-Length: " + std::to_string(kMaxBodyLength) + "\r\n\r\n"};
+    blocks.resize(1 + kMaxBodyLength / kReceiveBlock, std::string(kReceiveBlock, 'b'));
+    FetchResult result = Reply(std::move(blocks));
+    EXPECT_EQ(result.length, kMaxBodyLength);
+    EXPECT_EQ(result.text.size(), static_cast<size_t>(kMaxBodyLength));
 }
 
 TEST(HttpExchange, MalformedRepliesAreErrorRetrievingData) {
@@ -126,6 +137,7 @@ TEST(HttpExchange, MalformedRepliesAreErrorRetrievingData) {
         {kOk + "Content-Length: 1000000000" + end},  // beyond any download
         {kOk + "Content-Length:" + end},
         {kOk + "Content-Length: 4\r\nContent-Length: 5" + end},             // two different lengths
+        {kOk + "Content-Length: 9\r\nContent-Length: 4" + end},             // the later one fitting the body
         {kOk + "X-Content-Length: 4" + end},                                // not the header itself
         {std::string("HTTP/1.1 200 OK\r\n\0Content-Length: 4", 35) + end},  // a NUL in the header
         {std::string("HTTP/1.1\0 200 OK\r\nContent-Length: 4", 35) + end},
@@ -164,6 +176,14 @@ TEST(HttpExchange, ARequestThatCannotGoOutIsErrorSendingRequest) {
         FetchResult result = RunScript(script, path);
         EXPECT_EQ(result.text, kErrorSending);
         EXPECT_EQ(script.sent, "") << "nothing is sent";
+    }
+    // The request, "GET /", the path, " HTTP/1.1", the host line and the blank line, in 259 bytes
+    // and its end: a path of 219 bytes fits, 220 do not.
+    for (size_t length : {219, 220}) {
+        Script script;
+        FetchResult result = RunScript(script, std::string(length, 'p'));
+        EXPECT_EQ(result.text == kErrorSending, length == 220) << length;
+        EXPECT_EQ(script.sent.size(), length == 220 ? 0u : 259u) << length;
     }
     Script script;
     script.sendFails = true;

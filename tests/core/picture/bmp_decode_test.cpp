@@ -63,12 +63,14 @@ BmpFile Bits32(uint32_t headerSize, uint32_t compression, const uint32_t (&shift
     f.height = topDown ? -3 : 3;
     f.bits = 32;
     f.compression = compression;
-    if (compression == kBitFields)
+    if (compression != kRgb)
         f.masks = {0xFFu << shift[0], 0xFFu << shift[1], 0xFFu << shift[2]};
+    if (compression == kAlphaBitFields)
+        f.masks.push_back(0xFFu << 24);
     std::vector<uint32_t> words;
     for (const Rgb& c : Truth().pixels)
         words.push_back(uint32_t{c.r} << shift[0] | uint32_t{c.g} << shift[1] | uint32_t{c.b} << shift[2] |
-                        (compression == kBitFields ? 0u : 0xAAu << 24));  // unused byte must be ignored
+                        (compression == kBitFields ? 0u : 0xAAu << 24));  // unused byte or alpha: ignored
     f.pixels = PackWords(words, 5, 3, 4, topDown);
     return f;
 }
@@ -170,6 +172,11 @@ std::vector<ValidCase> ValidCases() {
         {"Info32", [=] { return Bits32(40, kRgb, bgrx); }, Truth},
         {"Info32BitFieldsAfterHeader", [=] { return Bits32(40, kBitFields, rgbx); }, Truth},
         {"V5_32BitFieldsTopDown", [=] { return Bits32(124, kBitFields, rgbx, true); }, Truth},
+        // The two Adobe headers: three masks inside 52 bytes, four (with alpha) inside 56.
+        {"Adobe52_32BitFields", [=] { return Bits32(52, kBitFields, rgbx); }, Truth},
+        {"Adobe56_32AlphaBitFields", [=] { return Bits32(56, kAlphaBitFields, bgrx); }, Truth},
+        {"Info32AlphaBitFieldsAfterHeader", [=] { return Bits32(40, kAlphaBitFields, rgbx); }, Truth},
+        {"V4_32AlphaBitFields", [=] { return Bits32(108, kAlphaBitFields, bgrx); }, Truth},
         {"Info16_555", [] { return Bits16(40, false).file; }, [] { return Bits16(40, false).expected; }},
         {"Info16_565", [] { return Bits16(40, true).file; }, [] { return Bits16(40, true).expected; }},
         {"V4_16_565", [] { return Bits16(108, true).file; }, [] { return Bits16(108, true).expected; }},
@@ -206,6 +213,14 @@ std::vector<ValidCase> ValidCases() {
              return FromRows({{kBlack, kWhite, kWhite, kWhite, kBlack},
                               {kBlue, kWhite, kBlack, kGreen, kRed},
                               {kRed, kGreen, kRed, kGreen, kRed}});
+         }},
+        // Five nibbles take three bytes, padded to four; the run after them starts there.
+        {"Rle4OddLiteralThenRun",
+         [] {
+             return Rle(kRle4, 8, 1, {0x00, 0x05, 0x12, 0x34, 0x00, 0x00, 0x03, 0x44, 0x00, 0x01});
+         },
+         [] {
+             return FromRows({{kRed, kGreen, kBlue, kWhite, kBlack, kWhite, kWhite, kWhite}});
          }},
     };
 }
@@ -304,6 +319,13 @@ std::vector<HostileCase> HostileCases() {
              return s.file.Build();
          },
          Fault::Malformed, nullptr},
+        {"MaskReachingBit16",
+         [] {
+             Sixteen s = Bits16(40, true);
+             s.file.masks[0] = 0x1F000;
+             return s.file.Build();
+         },
+         Fault::Malformed, nullptr},
         {"WidthZero", [] { return Dimensions(0, 3).Build(); }, Fault::Malformed, nullptr},
         {"WidthNegative", [] { return Dimensions(-5, 3).Build(); }, Fault::Malformed, nullptr},
         {"HeightZero", [] { return Dimensions(5, 0).Build(); }, Fault::Malformed, nullptr},
@@ -327,6 +349,15 @@ std::vector<HostileCase> HostileCases() {
          [] {
              BmpFile f = Bgr24(40);
              f.pixelOffset = 20;
+             return f.Build();
+         },
+         Fault::Malformed, nullptr},
+        // Four masks follow a 40-byte header here; pixels may not start on the fourth.
+        {"PixelsOverTheAlphaMask",
+         [] {
+             const uint32_t rgbx[3] = {0, 8, 16};
+             BmpFile f = Bits32(40, kAlphaBitFields, rgbx);
+             f.pixelOffset = 14 + 40 + 12;
              return f.Build();
          },
          Fault::Malformed, nullptr},

@@ -55,7 +55,7 @@ struct BmpFile {
     Bytes Build() const;
 };
 
-enum BmpCompression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
+enum BmpCompression : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
 // Pixel data in file order (bottom-up unless `topDown`), rows padded to 4 bytes.
 Bytes PackIndices(const std::vector<uint8_t>& indices, int width, int height, int bits, bool topDown = false);

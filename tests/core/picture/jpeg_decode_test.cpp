@@ -38,9 +38,9 @@ Image Blocks(bool grey = false) {
     return image;
 }
 
-// Ink in the same six blocks and the light each must give.
-const Ink kInks[6] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 255}, {0, 0, 0, 0}, {255, 0, 0, 128}};
-const Rgb kInkLight[6] = {{0, 255, 255}, {255, 0, 255}, {255, 255, 0}, {0, 0, 0}, {255, 255, 255}, {0, 127, 127}};
+// Ink in the same six blocks and the light each must give; the last rounds 157.4 and 78.9.
+const Ink kInks[6] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 255}, {0, 0, 0, 0}, {55, 0, 155, 55}};
+const Rgb kInkLight[6] = {{0, 255, 255}, {255, 0, 255}, {255, 255, 0}, {0, 0, 0}, {255, 255, 255}, {157, 200, 78}};
 
 Bytes InkFile(bool ycck, bool adobe) {
     std::vector<Ink> ink;
@@ -65,6 +65,8 @@ struct KindCase {
     // Halved colour is interpolated smoothly, so it blends across block edges: compare the
     // blocks' insides only.
     bool blendsAtEdges = false;
+    // Flat ink at full quality comes back unchanged, so its conversion is checked to the unit.
+    bool exact = false;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -99,9 +101,16 @@ std::vector<KindCase> KindCases() {
         {"Greyscale", [] { return EncodeJpeg(Blocks(true), TJSAMP_GRAY, 95); }, [] { return Blocks(true); }},
         {"GreyscaleProgressive", [] { return EncodeJpeg(Blocks(true), TJSAMP_GRAY, 95, TJFLAG_PROGRESSIVE); },
          [] { return Blocks(true); }},
-        {"CmykAdobe", [] { return InkFile(false, true); }, InkLight},
-        {"CmykPlain", [] { return InkFile(false, false); }, InkLight},
+        {"CmykAdobe", [] { return InkFile(false, true); }, InkLight, false, true},
+        {"CmykPlain", [] { return InkFile(false, false); }, InkLight, false, true},
         {"YcckAdobe", [] { return InkFile(true, true); }, InkLight},
+        {"FillBytesBeforeAMarker",
+         [] {
+             Bytes file = EncodeJpeg(Blocks(), TJSAMP_444, 95);
+             file.insert(file.begin() + 2, 3, 0xFF);  // any number of 0xFF may precede a marker
+             return file;
+         },
+         [] { return Blocks(); }},
         {"OddSize",
          [] {
              return EncodeJpeg(Image(37, 23, Rgb{90, 140, 210}), TJSAMP_420, 95);
@@ -120,7 +129,7 @@ TEST_P(JpegKinds, DecodesToTheEncodedPixels) {
     if (GetParam().blendsAtEdges)
         EXPECT_TRUE(SameInsides(decoded.picture, GetParam().expected()));
     else
-        EXPECT_TRUE(SamePixels(decoded.picture, GetParam().expected(), kTolerance));
+        EXPECT_TRUE(SamePixels(decoded.picture, GetParam().expected(), GetParam().exact ? 0 : kTolerance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegKinds, ::testing::ValuesIn(KindCases()), [](const auto& info) {
@@ -188,6 +197,14 @@ TEST(JpegOrientation, OutOfRangeValueLeavesThePictureAsStored) {
     EXPECT_TRUE(SamePixels(decoded.picture, Blocks(), kTolerance));
 }
 
+// Only the first Exif block is read; one further on does not turn the picture again.
+TEST(JpegOrientation, TheFirstExifBlockCounts) {
+    const Bytes plain = EncodeJpeg(Blocks(), TJSAMP_444, 95);
+    picture::Decoded decoded = Decode(WithExifOrientation(WithExifOrientation(plain, 6, false), 1, false));
+    ASSERT_EQ(decoded.fault, Fault::None);
+    EXPECT_TRUE(SamePixels(decoded.picture, Blocks(), kTolerance));
+}
+
 // Damaged and hostile files.
 Bytes Baseline() {
     return EncodeJpeg(Blocks(), TJSAMP_420, 90);
@@ -201,9 +218,12 @@ Bytes Cut(Bytes file, size_t keep) {
     return file;
 }
 
-// Rewrites the frame header's height and width.
+// Rewrites the frame header's height and width, baseline or progressive.
 Bytes WithSize(Bytes file, uint16_t width, uint16_t height) {
-    size_t sof = FindMarkers(file, 0xC0).at(0);
+    std::vector<size_t> frames = FindMarkers(file, 0xC0);
+    if (frames.empty())
+        frames = FindMarkers(file, 0xC2);
+    size_t sof = frames.at(0);
     file[sof + 5] = static_cast<uint8_t>(height >> 8);
     file[sof + 6] = static_cast<uint8_t>(height);
     file[sof + 7] = static_cast<uint8_t>(width >> 8);
@@ -288,6 +308,21 @@ TEST_P(JpegHostile, FailsCleanly) {
 INSTANTIATE_TEST_SUITE_P(Files, JpegHostile, ::testing::ValuesIn(HostileCases()), [](const auto& info) {
     return info.param.name;
 });
+
+TEST(JpegScans, AFileOfExactlyTheMostScansDecodes) {
+    const Bytes file = Progressive();
+    picture::Limits limits;
+    limits.maxScans = static_cast<int>(fixtures::FindMarkers(file, 0xDA).size());
+    EXPECT_EQ(Decode(file, limits).fault, Fault::None);
+    limits.maxScans -= 1;
+    EXPECT_EQ(Decode(file, limits).fault, Fault::TooLarge);
+}
+
+// The most scans over 8.4 million pixels stay within the budget: such a file is decoded (this
+// one's scans stop short of its enlarged frame), not refused as too large.
+TEST(JpegScans, ScansWithinTheBudgetAreDecoded) {
+    EXPECT_EQ(Decode(WithSize(WithRepeatedLastScan(Progressive(), 100), 4096, 2048)).fault, Fault::Malformed);
+}
 
 // Many scans over a big picture cost as much as thousands over a small one.
 TEST(JpegScans, BudgetGrowsWithThePicture) {

@@ -16,6 +16,11 @@ TEST(PictureBudget, ChecksSizesWithoutWrapping) {
     limits.maxPixelBytes = 16 * 10;
     EXPECT_TRUE(picture::FitsBudget(5, 10, limits));
     EXPECT_FALSE(picture::FitsBudget(5, 11, limits));
+    // Sides are 32-bit whatever the budget allows.
+    limits.maxPixelBytes = UINT64_MAX;
+    EXPECT_TRUE(picture::FitsBudget(INT32_MAX, 1, limits));
+    EXPECT_FALSE(picture::FitsBudget(int64_t{INT32_MAX} + 1, 1, limits));
+    EXPECT_FALSE(picture::FitsBudget(1, int64_t{INT32_MAX} + 1, limits));
 }
 
 TEST(PictureBudget, AllocateRefusesBeforeAllocating) {

@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"Double", Row({0, 200}), Row({0, 50, 150, 200})},
                       // 2 → 3: centres at -1/6, 1/2, 7/6.
                       AxisCase{"TwoToThree", Row({0, 90}), Row({0, 45, 90})},
+                      // 4 → 6: the third centre lies 1/6 past pixel 1, 255 / 6 = 42.5, and its
+                      // weights rounded to the nearest step make that 43.
+                      AxisCase{"FourToSix", Row({0, 0, 255, 0}), Row({0, 0, 43, 212, 128, 0})},
                       AxisCase{"OneToMany", Row({77}), Row({77, 77, 77, 77, 77})}),
     [](const auto& info) { return std::string(info.param.name); });
 

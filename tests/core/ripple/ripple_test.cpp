@@ -304,6 +304,9 @@ TEST(Ripple, RejectsBadInputAndLeavesTheDestinationAlone) {
         {"too large", [](auto&, auto& d, auto& s, auto&) { d.width = s.width = kMaxRippleSide + 1; }},
         // Refused before any row is touched, so the rows need not exist.
         {"rows span 2 GB", [](auto&, auto& d, auto& s, auto&) { d.stride = s.stride = (size_t{1} << 31) / 30 + 1; }},
+        // 4 GB and 14 bytes: a 32-bit product of stride and height wraps to 14.
+        {"rows span 4 GB", [](auto&, auto& d, auto& s,
+                              auto&) { d.stride = s.stride = static_cast<size_t>((uint64_t{1} << 32) / 30 + 1); }},
         {"one row of 2 GB",
          [](auto&, auto& d, auto& s, auto&) { d.height = s.height = 1, d.stride = s.stride = size_t{1} << 31; }},
         {"in place", [](auto&, auto& d, auto& s, auto&) { s.pixels = d.pixels; }},
@@ -331,6 +334,15 @@ TEST(Ripple, RejectsBadInputAndLeavesTheDestinationAlone) {
         EXPECT_FALSE(RenderRippleFrame(settings, destination, from, k)) << c.what;
         EXPECT_EQ(both.bytes, before) << c.what;
     }
+}
+
+// A source that starts right after the destination's last pixel shares no byte with it.
+TEST(Ripple, ViewsThatOnlyTouchAreRendered) {
+    Picture both(40, 60);
+    const size_t stride = static_cast<size_t>(both.stride);
+    picture::View destination{both.bytes.data(), 40, 30, stride};
+    picture::View source{both.bytes.data() + 29 * stride + 3 * 40, 40, 30, stride};
+    EXPECT_TRUE(RenderRippleFrame(WaveSettings{}, destination, source, 1));
 }
 
 // The fast renderer against the literal formulas, byte for byte (row padding included), over

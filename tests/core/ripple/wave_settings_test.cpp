@@ -1,6 +1,8 @@
 #include "ripple/wave_settings.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <functional>
 
 namespace vm::ripple {
@@ -46,8 +48,9 @@ TEST(WaveSettings, FrameDelayIsTheFrameTimeDividedBySpeedTruncated) {
         int delay;
     };
     const Case cases[] = {
-        {5, 1.0, 200}, {23, 2.1, 20},  {3, 0.1, 3330},  {7, 1.5, 94},
-        {23, 1.0, 43}, {5, 0.0, 2000}, {5, -1.0, 2000}, {5, 9.0, 95},  // outside the range: its nearest end
+        {5, 1.0, 200},           {23, 2.1, 20},  {3, 0.1, 3330},  {7, 1.5, 94},
+        {23, 1.0, 43},           {5, 0.0, 2000}, {5, -1.0, 2000}, {5, 9.0, 95},  // outside the range: its nearest end
+        {5, std::nan(""), 2000},                                                 // not a number: the slowest
     };
     for (const Case& c : cases) {
         WaveSettings s;
@@ -78,6 +81,7 @@ TEST(WaveSettings, IsValidRejectsEachFieldOutsideItsRange) {
         [](WaveSettings& s) { s.centreY = 1000; },
         [](WaveSettings& s) { s.speed = 0.05; },
         [](WaveSettings& s) { s.speed = 2.2; },
+        [](WaveSettings& s) { s.speed = std::nan(""); },
         [](WaveSettings& s) { s.loopPause = 100; },
     };
     int i = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vm::ripple {
 namespace {
 
@@ -24,6 +26,21 @@ TEST(WaveSliders, EveryPositionRoundTripsThroughItsSetting) {
             EXPECT_TRUE(IsValid(s)) << static_cast<int>(slider) << " at " << p;
             EXPECT_EQ(SliderPosition(s, slider), p) << static_cast<int>(slider) << " at " << p;
         }
+}
+
+// A speed that arrives a hair off its step, as arithmetic leaves it, still shows that step.
+TEST(WaveSliders, SpeedsAHairOffAStepShowThatStep) {
+    const struct {
+        double speed;
+        int position;
+    } steps[] = {{0.3, 2}, {1.4, 13}, {2.1, 20}};
+    for (const auto& step : steps) {
+        WaveSettings s;
+        for (double hair : {std::nextafter(step.speed, 0.0), std::nextafter(step.speed, 3.0)}) {
+            s.speed = hair;
+            EXPECT_EQ(SliderPosition(s, WaveSlider::Speed), step.position) << hair;
+        }
+    }
 }
 
 TEST(WaveSliders, EndsOfEachScale) {

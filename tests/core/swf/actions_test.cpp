@@ -138,6 +138,7 @@ TEST(SwfActions, EncodersRefuseWhatIsNotAnAction) {
     Bytes out;
     EXPECT_FALSE(EncodeAction(out, 0x00));  // would end the list early
     EXPECT_FALSE(EncodeAction(out, 0x96));  // needs operands
+    EXPECT_FALSE(EncodeAction(out, 0x80));  // the first code with a length
     EXPECT_FALSE(EncodeIf(out, -1));
     // A count of 0x8000 would be written as a negative one.
     EXPECT_TRUE(EncodeIf(out, 0x7FFF) && EncodeJump(out, 0x7FFF));

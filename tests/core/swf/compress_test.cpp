@@ -75,6 +75,14 @@ TEST(SwfCompress, CompressedMovieInflatesToTheOriginal) {
     EXPECT_EQ(swftest::DescribeTags(m.tags).substr(0, 34), "SetBackgroundColor rgb(10,20,30)\nD");
 }
 
+// The shortest movie there is: the prefix, an empty stage's 1-byte rectangle, rate and count.
+TEST(SwfCompress, TheShortestMovieIsCompressedAndOneByteLessIsNot) {
+    Bytes shortest = {'F', 'W', 'S', kSwfVersion, 13, 0, 0, 0, 0x00, 0, 12, 1, 0}, packed;
+    EXPECT_EQ(CompressMovie(shortest, packed), CompressResult::Compressed);
+    const Bytes shorter = {'F', 'W', 'S', kSwfVersion, 12, 0, 0, 0, 0x00, 0, 12, 1};
+    EXPECT_EQ(CompressMovie(shorter, packed), CompressResult::NotFinishedMovie);
+}
+
 TEST_F(SwfCompressFile, CompressesInPlace) {
     const Bytes movie = SmallMovie();
     Write(movie);
@@ -118,6 +126,23 @@ TEST_F(SwfCompressFile, AnythingButAFinishedMovieIsLeftUntouched) {
     EXPECT_EQ(CompressMovieFile((dir_ / "missing.swf").string().c_str(), files::StdFileOps()),
               CompressResult::CannotRead);
     EXPECT_EQ(CompressMovieFile(dir_.string().c_str(), files::StdFileOps()), CompressResult::CannotRead);
+}
+
+// Reading stops at the caller's limit: a file of exactly that size is read whole, one byte more
+// is refused, on both sides of the reader's block boundary.
+TEST_F(SwfCompressFile, ReadingTakesAFileOfExactlyTheLimit) {
+    for (size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{3 * 65536 + 7}}) {
+        Bytes bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7);
+        Write(bytes);
+        Bytes read = {1, 2, 3};
+        EXPECT_TRUE(StdFileOps().readAll(path_.c_str(), read, size)) << size;
+        EXPECT_EQ(read, bytes) << size;
+        Bytes kept = {1, 2, 3};
+        EXPECT_FALSE(StdFileOps().readAll(path_.c_str(), kept, size - 1)) << size;
+        EXPECT_EQ(kept, (Bytes{1, 2, 3})) << "a refused read leaves the caller's bytes alone";
+    }
 }
 
 TEST_F(SwfCompressFile, FailedWriteKeepsTheOriginalWhole) {

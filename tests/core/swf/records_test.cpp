@@ -58,6 +58,18 @@ TEST(SwfRecords, ValuesBeyondTheirFieldFailTheWriter) {
     EXPECT_FALSE(ToFixed16(std::numeric_limits<double>::quiet_NaN(), fixed));
 }
 
+TEST(SwfRecords, SixteenBitFieldsHoldTheirWholeRange) {
+    const struct {
+        int32_t value;
+        Bytes written;  // empty: refused
+    } cases[] = {{-32768, {0x00, 0x80}}, {32767, {0xFF, 0x7F}}, {-1, {0xFF, 0xFF}}, {32768, {}}, {-32769, {}}};
+    for (const auto& c : cases) {
+        BitWriter w;
+        w.si16(c.value);
+        EXPECT_EQ(w.ok() ? w.data() : Bytes{}, c.written) << c.value;
+    }
+}
+
 TEST(SwfRecords, MatricesDecodeWithOnlyThePartsPresent) {
     struct Case {
         Matrix m;
@@ -163,6 +175,42 @@ TEST(SwfShapes, OutlinesThatCannotBeEncodedAreRefused) {
         EXPECT_EQ(Shape({0, 0, 20, 20}, c.fills, {}, c.records), "refused") << c.why;
 }
 
+Bytes StylesAndRecords(size_t fillCount, const std::vector<ShapeRecord>& records) {
+    BitWriter w;
+    WriteShapeWithStyle(w, std::vector<FillStyle>(fillCount), {}, records);
+    return w.ok() ? w.data() : Bytes{};
+}
+
+// Style counts from 255 on take the escape byte and 16 bits; indexes need at most 15 bits.
+TEST(SwfShapes, StyleCountsAtTheirEncodingLimits) {
+    const struct {
+        size_t fills;
+        Bytes start;
+    } cases[] = {
+        {0, {0x00}}, {254, {0xFE}}, {255, {0xFF, 0xFF, 0x00}}, {256, {0xFF, 0x00, 0x01}}, {32767, {0xFF, 0xFF, 0x7F}},
+    };
+    for (const auto& c : cases) {
+        const Bytes written = StylesAndRecords(c.fills, {});
+        ASSERT_GE(written.size(), c.start.size()) << c.fills;
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + c.start.size()), c.start) << c.fills;
+    }
+    EXPECT_EQ(StylesAndRecords(65535, {}), Bytes{}) << "a 16-bit fill index has no width field";
+}
+
+// An edge along an axis is written in its short form, with one delta; only a slanted one has two.
+TEST(SwfShapes, EdgesAlongAnAxisTakeTheShortForm) {
+    const struct {
+        ShapeRecord edge;
+        Bytes written;  // no styles, the edge, the end
+    } cases[] = {
+        {Edge(-1, 0), {0x00, 0x00, 0x00, 0xC0, 0xC0}},
+        {Edge(0, 1), {0x00, 0x00, 0x00, 0xC1, 0x40}},
+        {Edge(1, -1), {0x00, 0x00, 0x00, 0xC2, 0xE0, 0x00}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StylesAndRecords(0, {c.edge}), c.written) << c.edge.x << "," << c.edge.y;
+}
+
 TEST(SwfShapes, JpegRectangleMapsOneBitmapPixelToOneMoviePixel) {
     Bytes payload;
     ASSERT_TRUE(JpegShapePayload(payload, 2, 1024, 768, 1));
@@ -183,6 +231,13 @@ TEST(SwfShapes, JpegRectangleSidesBeyondOneEdgeRecordAreSplit) {
               "DefineShape3 id=2 bounds=(0..80000,0..60000) fills[clipped-bitmap 1 "
               "[scale 20 20; translate 0 0]] lines[] | style move(0,0) fill1=1 | line(40000,0) | line(40000,0) "
               "| line(0,60000) | line(-40000,0) | line(-40000,0) | line(0,-60000) | end");
+    // 13107 pixels are exactly four edges of the longest length.
+    ASSERT_TRUE(JpegShapePayload(payload, 2, 13107, 1, 1));
+    EXPECT_EQ(DescribeTag(Tag{kTagDefineShape3, false, payload}),
+              "DefineShape3 id=2 bounds=(0..262140,0..20) fills[clipped-bitmap 1 "
+              "[scale 20 20; translate 0 0]] lines[] | style move(0,0) fill1=1 | line(65535,0) | line(65535,0) "
+              "| line(65535,0) | line(65535,0) | line(0,20) | line(-65535,0) | line(-65535,0) | line(-65535,0) "
+              "| line(-65535,0) | line(0,-20) | end");
     ASSERT_TRUE(JpegShapePayload(payload, 2, 6554, 3277, 1));
     EXPECT_EQ(DescribeTag(Tag{kTagDefineShape3, false, payload}),
               "DefineShape3 id=2 bounds=(0..131080,0..65540) fills[clipped-bitmap 1 "

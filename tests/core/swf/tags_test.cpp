@@ -85,6 +85,14 @@ TEST(SwfTags, HeaderCarriesStageSizeRateAndFrameCount) {
     EXPECT_EQ(header[4] | header[5] | header[6] | header[7], 0) << "placeholder length";
 }
 
+TEST(SwfTags, FileLengthTakesAllFourBytes) {
+    Bytes movie;
+    ASSERT_TRUE(Header(movie, 400, 300, 20, 1));
+    movie.resize(0x01020304);  // a movie of 16 MB and more, such as a large photo's
+    SetFileLength(movie);
+    EXPECT_EQ(Bytes(movie.begin() + 4, movie.begin() + 8), (Bytes{0x04, 0x03, 0x02, 0x01}));
+}
+
 TEST(SwfTags, HeaderRefusesWhatItCannotWrite) {
     Bytes header;
     EXPECT_FALSE(Header(header, 0, 768, 20, 1));
@@ -189,7 +197,10 @@ TEST(SwfTags, UrlButtonShowsTheAddressAndOpensItInANewWindow) {
     EXPECT_FALSE(AppendUrlButton(refused, 1004, 1001, 1002, 1003, rect, 1000, 0, c, c, "u"));
     EXPECT_FALSE(AppendUrlButton(refused, 1004, 70000, 1002, 1003, rect, 1000, 187, c, c, "u"));
     EXPECT_FALSE(AppendUrlButton(refused, 1004, 1001, 1002, 1003, rect, 1000, 187, c, c, std::string(70000, 'a')));
+    // The link action holds the address, "_blank" and two ends in at most 65535 bytes.
+    EXPECT_FALSE(AppendUrlButton(refused, 1004, 1001, 1002, 1003, rect, 1000, 187, c, c, std::string(65528, 'a')));
     EXPECT_TRUE(refused.empty());
+    EXPECT_TRUE(AppendUrlButton(refused, 1004, 1001, 1002, 1003, rect, 1000, 187, c, c, std::string(65527, 'a')));
 }
 
 TEST(SwfTags, JpegBitmapTakesOnlyJpegStreams) {
@@ -201,6 +212,19 @@ TEST(SwfTags, JpegBitmapTakesOnlyJpegStreams) {
               "DefineBitsJPEG2 id=1 jpeg=" + std::to_string(jpeg.size()) + " bytes");
     EXPECT_EQ(Bytes(payload.begin() + 2, payload.end()), jpeg);
 
+    // The smallest streams the walk must get through: a frame, then a scan header that ends the
+    // data exactly, or fill bytes before a marker.
+    const struct {
+        const char* why;
+        Bytes bytes;
+    } good[] = {
+        {"scan header ending the data", {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x04, 8, 8, 0xFF, 0xDA, 0x00, 0x02}},
+        {"fill byte before a marker", {0xFF, 0xD8, 0xFF, 0xFF, 0xC0, 0x00, 0x02, 0xFF, 0xDA, 0x00, 0x02, 0x00}},
+        {"progressive frame", {0xFF, 0xD8, 0xFF, 0xC2, 0x00, 0x02, 0xFF, 0xDA, 0x00, 0x03, 0x00}},
+    };
+    for (const auto& g : good)
+        EXPECT_TRUE(LooksLikeJpeg(g.bytes.data(), g.bytes.size())) << g.why;
+
     const Bytes soiOnly = {0xFF, 0xD8};
     const Bytes soiEoi = {0xFF, 0xD8, 0xFF, 0xD9};
     const Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -209,6 +233,10 @@ TEST(SwfTags, JpegBitmapTakesOnlyJpegStreams) {
     // A scan with no frame header before it.
     const Bytes scanWithoutFrame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x00};
     const Bytes headerCut(jpeg.begin(), jpeg.begin() + 40);
+    // Huffman and arithmetic tables share the frame headers' range of codes but are none.
+    const Bytes tablesOnly = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x02, 0xFF, 0xCC, 0x00, 0x02, 0xFF, 0xDA, 0x00, 0x02};
+    const Bytes restartBeforeScan = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x02, 0xFF,
+                                     0xD0, 0x00, 0x02, 0xFF, 0xDA, 0x00, 0x02};
     const struct {
         const char* why;
         Bytes bytes;
@@ -218,7 +246,9 @@ TEST(SwfTags, JpegBitmapTakesOnlyJpegStreams) {
                {"PNG", png},
                {"truncated segment", truncatedSegment},
                {"no frame", scanWithoutFrame},
-               {"cut in the headers", headerCut}};
+               {"cut in the headers", headerCut},
+               {"tables but no frame", tablesOnly},
+               {"restart before the scan", restartBeforeScan}};
     for (const auto& b : bad) {
         EXPECT_FALSE(LooksLikeJpeg(b.bytes.data(), b.bytes.size())) << b.why;
         EXPECT_FALSE(DefineBitsJpeg2Payload(payload, 1, b.bytes)) << b.why;

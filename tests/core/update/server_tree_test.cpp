@@ -102,6 +102,11 @@ TEST_F(ServerTree, WithoutAKeyThereIsNoSignatureAndBadInputPublishesNothing) {
     EXPECT_EQ(PublishRelease(source_, error_), 0);
     EXPECT_EQ(Read(root_ / "www/release"), "1") << "the release stays where it was";
     EXPECT_FALSE(fs::exists(root_ / "www/list.2"));
+
+    source_.versionText = "1";
+    Write(root_ / "www/release", "2147483647");  // no release number can follow it
+    EXPECT_EQ(PublishRelease(source_, error_), 0);
+    EXPECT_EQ(Read(root_ / "www/release"), "2147483647");
 }
 
 TEST_F(ServerTree, AReleaseHandsSigningToANewKeyAndTheOldOneIsRefusedAfter) {

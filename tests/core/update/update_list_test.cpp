@@ -1,9 +1,11 @@
 // Update lists as servers send them, good and hostile, and the texts the page makes of them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "update/decimal.h"
 #include "update/update_list.h"
 
 using namespace vm::update;
@@ -98,7 +100,9 @@ TEST(UpdateList, BadData) {
         "Plugins /snow.dll.1\tv\tA\t1",
         "x*.dll.1\tv\tA\t1",
         "a.1\tv\tA\t1\r\n\x01x.2\tv\tB\t2",  // a control character
-        "\r\na.1\tv\tA\t1",                  // a name that would begin with a line end
+        "a\x7f.1\tv\tA\t1",                  // DEL
+        "LPT0.1\tv\tA\t1",
+        "\r\na.1\tv\tA\t1",  // a name that would begin with a line end
     };
     for (const char* text : lists) {
         std::vector<UpdateEntry> list;
@@ -114,6 +118,23 @@ TEST(UpdateList, BadData) {
     std::string longest(103, 'n');
     EXPECT_EQ(Parse(longest + ".1\tv\tA\t1", list), kGoodData);
     EXPECT_EQ(Parse(longest + "n.1\tv\tA\t1", list), kBadData) << "a name longer than its field";
+}
+
+// Numbers beyond 32 bits stop at the nearer end, whatever their sign and length.
+TEST(Decimal, SaturatesAtTheEndsOf32Bits) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"2147483647", INT32_MAX},
+                 {"2147483648", INT32_MAX},
+                 {"99999999999", INT32_MAX},
+                 {"-2147483648", INT32_MIN},
+                 {"-3000000000", INT32_MIN},
+                 {"-21474836470", INT32_MIN},
+                 {" \t+12x", 12},
+                 {"-0", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadDecimal(c.text, std::strlen(c.text)), c.value) << c.text;
 }
 
 TEST(UpdateList, LongTextsAreCutAndSizesNeverGoNegative) {
