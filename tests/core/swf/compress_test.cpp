@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_ops.h"
 #include "swf/compress.h"
 #include "swf/tags.h"
 #include "swf_reader.h"
@@ -137,10 +138,10 @@ TEST_F(SwfCompressFile, ReadingTakesAFileOfExactlyTheLimit) {
             bytes[i] = static_cast<uint8_t>(i * 7);
         Write(bytes);
         Bytes read = {1, 2, 3};
-        EXPECT_TRUE(StdFileOps().readAll(path_.c_str(), read, size)) << size;
+        EXPECT_TRUE(files::StdFileOps().readAll(path_.c_str(), read, size)) << size;
         EXPECT_EQ(read, bytes) << size;
         Bytes kept = {1, 2, 3};
-        EXPECT_FALSE(StdFileOps().readAll(path_.c_str(), kept, size - 1)) << size;
+        EXPECT_FALSE(files::StdFileOps().readAll(path_.c_str(), kept, size - 1)) << size;
         EXPECT_EQ(kept, (Bytes{1, 2, 3})) << "a refused read leaves the caller's bytes alone";
     }
 }
