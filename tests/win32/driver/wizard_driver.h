@@ -137,6 +137,10 @@ class Wizard : public Program {
     bool AnswerFileDialog(const std::string& caption, const std::string& path) const;
 };
 
+// Runs a console program to its end (two minutes at most); its exit code, or 0xFFFFFFFF when it
+// could not start or did not end.
+DWORD RunConsoleProgram(const std::string& commandLine);
+
 // Text of any window, also of another process (WM_GETTEXT crosses processes; GetWindowText does not).
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
