@@ -289,6 +289,15 @@ HWND Wizard::Control(int id) const {
     return page ? GetDlgItem(page, id) : nullptr;
 }
 
+int Wizard::FocusedId() const {
+    HWND page = Page();
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!page || !GetGUIThreadInfo(GetWindowThreadProcessId(page, nullptr), &info) || !info.hwndFocus)
+        return 0;
+    return GetParent(info.hwndFocus) == page ? GetDlgCtrlID(info.hwndFocus) : 0;
+}
+
 std::string Wizard::Text(int id) const {
     HWND control = Control(id);
     return control ? WindowText(control) : std::string();

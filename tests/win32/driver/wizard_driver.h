@@ -126,6 +126,8 @@ class Wizard : public Program {
     bool IsEnabled(int id) const;
     bool IsVisible(int id) const;
     bool IsChecked(int id) const;
+    // The id of the control of the page on screen that has the keyboard focus; 0 when none has.
+    int FocusedId() const;
     // Clicks a button as a user would; false (and nothing happens) when it is missing or disabled.
     bool Click(int id) const;
     // On the Background Image page: enters `path` and waits until the picture is loaded (Next
