@@ -14,10 +14,11 @@ set(VM_SYMBOLS_DIR "${CMAKE_BINARY_DIR}/symbols")
 find_program(VM_OBJCOPY NAMES i686-w64-mingw32-objcopy REQUIRED)
 find_program(VM_STRIP NAMES i686-w64-mingw32-strip REQUIRED)
 
-# vm_place_in_dist(target subdir [DESCRIPTION text] [NO_ICON]): `target` ships in the program
-# directory under `subdir`. NO_ICON for a module whose own resources already carry the icon.
+# vm_place_in_dist(target subdir [DESCRIPTION text] [NO_ICON] [MANIFEST options...]): `target` ships
+# in the program directory under `subdir`. NO_ICON for a module whose own resources already carry
+# the icon; MANIFEST for the options of vm_embed_manifest that a program gets.
 function(vm_place_in_dist target subdir)
-  cmake_parse_arguments(ARG "NO_ICON" "DESCRIPTION" "" ${ARGN})
+  cmake_parse_arguments(ARG "NO_ICON" "DESCRIPTION" "MANIFEST" ${ARGN})
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${VM_DIST_DIR}/${subdir}"
     LIBRARY_OUTPUT_DIRECTORY "${VM_DIST_DIR}/${subdir}"
@@ -27,17 +28,19 @@ function(vm_place_in_dist target subdir)
   get_target_property(type ${target} TYPE)
   get_target_property(has_manifest ${target} VM_HAS_MANIFEST)
   if(type STREQUAL "EXECUTABLE" AND NOT has_manifest)
-    vm_embed_manifest(${target} ${target} "${ARG_DESCRIPTION}")
+    vm_embed_manifest(${target} ${target} "${ARG_DESCRIPTION}" ${ARG_MANIFEST})
   endif()
   _vm_strip_into_symbols(${target})
 endfunction()
 
-# vm_embed_manifest(target name description [COMMON_CONTROLS]): the program runs with the rights of
-# whoever starts it (Windows would otherwise take a program named like an installer for one and ask
-# for an administrator) and as made for Windows 10 and 11; COMMON_CONTROLS for the version 6 controls
-# of a program with windows.
+# vm_embed_manifest(target name description [COMMON_CONTROLS] [UTF8] [DPI_AWARE]): the program runs
+# with the rights of whoever starts it (Windows would otherwise take a program named like an
+# installer for one and ask for an administrator) and as made for Windows 10 and 11.
+# COMMON_CONTROLS: the version 6 controls of a program with windows. UTF8: the ANSI calls carry
+# UTF-8, so a program taking file names handles names in any script (Windows 10 1903 and later).
+# DPI_AWARE: the program lays itself out at each monitor's scale, so Windows never stretches it.
 function(vm_embed_manifest target name description)
-  cmake_parse_arguments(ARG "COMMON_CONTROLS" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "COMMON_CONTROLS;UTF8;DPI_AWARE" "" "" ${ARGN})
   set(VM_MANIFEST_NAME "${name}")
   set(VM_MANIFEST_DESCRIPTION "${description}")
   set(VM_MANIFEST_DEPENDENCY "")
@@ -49,6 +52,22 @@ function(vm_embed_manifest target name description)
                         processorArchitecture="X86" publicKeyToken="6595b64144ccf1df" language="*"/>
     </dependentAssembly>
   </dependency>]])
+  endif()
+  set(settings "")
+  if(ARG_UTF8)
+    string(APPEND settings [[
+      <activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8</activeCodePage>
+]])
+  endif()
+  if(ARG_DPI_AWARE)
+    string(APPEND settings [[
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
+      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>
+]])
+  endif()
+  set(VM_MANIFEST_SETTINGS "")
+  if(settings)
+    set(VM_MANIFEST_SETTINGS "  <application xmlns=\"urn:schemas-microsoft-com:asm.v3\">\n    <windowsSettings>\n${settings}    </windowsSettings>\n  </application>")
   endif()
   set(manifest "${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest")
   configure_file("${CMAKE_SOURCE_DIR}/resources/program.manifest.in" "${manifest}" @ONLY)

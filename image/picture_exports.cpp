@@ -15,18 +15,12 @@ namespace {
 
 using namespace vm;
 
-// No file worth reading is larger than the biggest allowed picture stored at 32 bits a pixel,
-// plus room for headers and a full palette; a bigger one is refused before it is read.
-uint64_t MaxFileBytes() {
-    return picture::Limits{}.maxPixelBytes / 3 * 4 + (64 << 10);
-}
-
 using Decoder = picture::Decoded (*)(const uint8_t*, size_t, const picture::Limits&, picture::PixelStore&);
 
 BMP* Load(const char* path, Decoder decode) {
     std::vector<uint8_t> file;
     // Others may keep the picture open for writing, as an editor that has it open does.
-    if (!path || !win32::ReadWholeFile(path, MaxFileBytes(), file, FILE_SHARE_READ | FILE_SHARE_WRITE))
+    if (!path || !win32::ReadWholeFile(path, picture::MaxPictureFileBytes(), file, FILE_SHARE_READ | FILE_SHARE_WRITE))
         return nullptr;
     image::RecordStore store;  // the decoder writes the picture straight into the record's bitmap
     picture::Decoded decoded = decode(file.data(), file.size(), picture::Limits{}, store);

@@ -8,6 +8,7 @@
 #include "layout/output_size.h"
 #include "pages.h"
 #include "picture_kind.h"
+#include "picture_problem.h"
 #include "shell/host.h"
 #include "shell/main_window.h"
 #include "velmo_ids.h"
@@ -89,6 +90,24 @@ void CreatePictureWindow(HWND page, layout::Size picture) {
     }
 }
 
+// Set while the path's text comes whole from Browse or from an earlier visit, so a file missing
+// there is reported; a path being typed is missing until its last letter and stays silent.
+bool reportMissing = false;
+
+// A file there that is no picture is reported; a folder, or nothing, on the way to one is not.
+bool ShouldReportForeign(const char* path) {
+    if (!*path)
+        return false;
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return reportMissing && PictureFileMissing(path);
+    return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void ReportPictureProblem(HWND page, vm::picture::FileKind kind) {
+    MessageBoxA(page, PictureProblemText(pictureFileName, kind).c_str(), "Error", MB_OK);
+}
+
 // Runs on every change of the path's text, also while the user types it.
 void LoadPicture(HWND page) {
     loadedOnce = true;
@@ -97,8 +116,10 @@ void LoadPicture(HWND page) {
     ReleasePicture();
     if (kind == vm::picture::FileKind::None) {
         ShowSizeButtons(page, false);
+        if (ShouldReportForeign(pictureFileName))
+            ReportPictureProblem(page, kind);
     } else if (!(hostContext->background = LoadPictureOfKind(kind, pictureFileName))) {
-        MessageBoxA(page, "Unknown image format", "Error", MB_OK);
+        ReportPictureProblem(page, kind);
     } else {
         layout::Size size = vm::win32::PictureSize(hostContext->background);
         OfferSizes(page, size);
@@ -112,9 +133,11 @@ void LoadPicture(HWND page) {
 void OnInitDialog(HWND page) {
     SendDlgItemMessageA(page, IDC_PICTURE_PATH, EM_LIMITTEXT, MAX_PATH - 1, 0);
     loadedOnce = false;
+    reportMissing = true;
     SetDlgItemTextA(page, IDC_PICTURE_PATH, pictureFileName);
     if (!loadedOnce)
         LoadPicture(page);  // an edit box may stay silent when its text does not change
+    reportMissing = false;
 }
 
 void Browse(HWND page) {
@@ -129,7 +152,9 @@ void Browse(HWND page) {
     dialog.Flags = OFN_READONLY;
     if (GetOpenFileNameA(&dialog)) {
         lstrcpynA(pictureFileName, path, sizeof pictureFileName);
+        reportMissing = true;
         SetDlgItemTextA(page, IDC_PICTURE_PATH, pictureFileName);
+        reportMissing = false;
     }
     SetFocus(GetDlgItem(page, IDC_BROWSE));
 }

@@ -39,6 +39,18 @@ BMP* MakeMoviePicture() {
     return ResizeBMP(hostContext->background, fitted.width, fitted.height);
 }
 
+// Moves the keyboard focus as the dialog manager would, so Tab, Enter and the Alt keys go on working
+// (a disabled control keeps no focus) and a button given the focus becomes the default one.
+void FocusControl(HWND page, int id) {
+    SendMessageA(page, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(page, id), TRUE);
+}
+
+// Build may be pressed again after a build that made nothing.
+void OfferBuildAgain(HWND page) {
+    EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
+    FocusControl(page, IDC_BUILD);
+}
+
 void StartBuild(HWND page, HWND progressBar) {
     if (buildThread.running())
         return;  // one build per visit
@@ -46,7 +58,7 @@ void StartBuild(HWND page, HWND progressBar) {
     if (!moviePicture) {
         MessageBoxA(page, "There is not enough memory to build a postcard of this size.", "Error",
                     MB_OK | MB_ICONERROR);
-        EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
+        OfferBuildAgain(page);
         return;
     }
     // The movie of an earlier build must never pass for this one's, should this one fail.
@@ -58,7 +70,7 @@ void StartBuild(HWND page, HWND progressBar) {
     if (!buildThread.Start(hostContext->plugin->buildMovie, &buildJob)) {
         ReleaseMoviePicture();
         SetDlgItemTextA(page, IDC_BUILD_STATUS, "The postcard could not be written.");
-        EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
+        OfferBuildAgain(page);
     }
 }
 
@@ -73,7 +85,7 @@ void OnBuildDone(HWND page) {
         // The build ended without a movie: nothing to view, save or send, but it may be tried again.
         SetDlgItemTextA(page, IDC_BUILD_STATUS, "The postcard could not be written.");
         StopBuild();
-        EnableWindow(GetDlgItem(page, IDC_BUILD), TRUE);
+        OfferBuildAgain(page);
         return;
     }
     char text[64];
@@ -81,6 +93,7 @@ void OnBuildDone(HWND page) {
     SetDlgItemTextA(page, IDC_BUILD_STATUS, text);
     for (int id : {IDC_VIEW, IDC_SAVE, IDC_SEND})
         EnableWindow(GetDlgItem(page, id), TRUE);
+    FocusControl(page, IDC_VIEW);
 }
 
 void Remember(const std::string& path) {
@@ -103,6 +116,8 @@ void OnCommand(HWND page, int id) {
                 CancelSave(page);  // the button is the save's Cancel meanwhile
                 break;
             }
+            // The focus waits on the progress bar, inside the page, while Build is disabled.
+            FocusControl(page, IDC_PROGRESS);
             EnableWindow(GetDlgItem(page, IDC_BUILD), FALSE);
             StartBuild(page, GetDlgItem(page, IDC_PROGRESS));
             break;

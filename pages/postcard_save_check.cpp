@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "export/size_limits.h"
 #include "export/save_estimate.h"
+#include "export/size_limits.h"
 #include "win32/page_geometry.h"
 
 namespace {

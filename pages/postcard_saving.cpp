@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <stdio.h>
+#include <wchar.h>
 
 #include "velmo_ids.h"
 #include "win32/whole_file.h"
@@ -12,7 +13,7 @@ namespace {
 
 const UINT_PTR kSaveTimer = 0x5A7E;
 const UINT kSaveTickMs = 100;
-const char* savingName = "";
+const wchar_t* savingName = L"";
 
 const int kActions[] = {IDC_VIEW, IDC_SAVE, IDC_SEND};
 
@@ -31,9 +32,10 @@ void ShowPercent(HWND page) {
     const LRESULT total = SendMessageA(bar, PBM_GETRANGE, FALSE, 0);
     const LRESULT done = SendMessageA(bar, PBM_GETPOS, 0, 0);
     const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
-    char text[64];
-    snprintf(text, sizeof text, "Saving %s\x85 %d %%", savingName, percent);
-    SetDlgItemTextA(page, IDC_BUILD_STATUS, text);
+    // Wide, so the ellipsis is one whatever the program's code page.
+    wchar_t text[64];
+    swprintf(text, sizeof text / sizeof text[0], L"Saving %ls\u2026 %d %%", savingName, percent);
+    SetDlgItemTextW(page, IDC_BUILD_STATUS, text);
 }
 
 void ShowSaved(HWND page, const std::string& path) {
@@ -47,7 +49,7 @@ void ShowSaved(HWND page, const std::string& path) {
 }  // namespace
 
 void ShowSaving(HWND page, int32_t format) {
-    savingName = format == POSTCARD_GIF ? "GIF" : "WebP";
+    savingName = format == POSTCARD_GIF ? L"GIF" : L"WebP";
     for (int id : kActions)
         EnableWindow(GetDlgItem(page, id), FALSE);
     HWND bar = GetDlgItem(page, IDC_PROGRESS);

@@ -8,7 +8,7 @@ deps="$root/build/deps"
 
 packages=(
   g++-mingw-w64-i686 libz-mingw-w64-dev
-  wine wine32:i386 wine64 xvfb xauth x11-utils
+  wine wine32:i386 wine64 xvfb xauth x11-utils xdotool
   nasm cmake ninja-build g++ pkg-config
   zlib1g-dev libturbojpeg0-dev libjpeg62-turbo-dev libjpeg-turbo-progs
   googletest libgtest-dev libbenchmark-dev

@@ -45,8 +45,33 @@ void ClosePage(HWND mainWindow) {
     DestroyWindow(mainWindow);
 }
 
+// The page's control that had the focus when the window was last deactivated (by a file dialog,
+// a message box or another program): coming back, the keyboard goes on from there, not from the
+// main window, which no page key reaches.
+HWND focusBeforeDeactivation = nullptr;
+
+void OnActivate(bool active) {
+    HWND page = currentPageWindow;
+    if (!IsWindow(page))
+        return;
+    if (!active) {
+        HWND focus = GetFocus();
+        focusBeforeDeactivation = focus && IsChild(page, focus) ? focus : nullptr;
+        return;
+    }
+    HWND back = focusBeforeDeactivation;
+    focusBeforeDeactivation = nullptr;
+    if (back && IsChild(page, back) && IsWindowEnabled(back) && IsWindowVisible(back))
+        SetFocus(back);
+    else
+        FocusPage(page);
+}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_ACTIVATE:
+            OnActivate(LOWORD(wParam) != WA_INACTIVE);
+            return 0;
         case WM_CLOSE:
             ClosePage(window);
             return 0;

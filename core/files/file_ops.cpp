@@ -43,10 +43,11 @@ bool WriteNew(const char* path, const uint8_t* data, size_t size) {
 }
 
 // std::filesystem::rename replaces an existing target on every platform, unlike std::rename on
-// Windows.
+// Windows. The programs' file names are UTF-8 (on Windows through their code page, as fopen takes
+// them), which a path made from plain chars would read as ASCII and fail on.
 bool Replace(const char* from, const char* to) {
     std::error_code error;
-    std::filesystem::rename(from, to, error);
+    std::filesystem::rename(std::filesystem::u8path(from), std::filesystem::u8path(to), error);
     return !error;
 }
 

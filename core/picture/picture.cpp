@@ -23,6 +23,10 @@ const char* FaultName(Fault fault) {
     return "unknown";
 }
 
+uint64_t MaxPictureFileBytes(const Limits& limits) {
+    return limits.maxPixelBytes / 3 * 4 + (64 << 10);
+}
+
 bool FitsBudget(int64_t width, int64_t height, const Limits& limits) {
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
         return false;

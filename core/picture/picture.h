@@ -37,6 +37,10 @@ struct Limits {
 // The arithmetic is 64-bit: in 32 bits, rows of 43350 × 33025 pixels wrap to 4 bytes.
 bool FitsBudget(int64_t width, int64_t height, const Limits& limits = {});
 
+// No picture file worth reading is larger than the biggest allowed picture stored at 32 bits a
+// pixel, plus room for headers and a full palette; a bigger one is refused before it is read.
+uint64_t MaxPictureFileBytes(const Limits& limits = {});
+
 // Where a picture's pixels live: the heap, unless a caller wants them somewhere else. The image
 // library has a decoder write straight into the DIB section the picture is then drawn from, so a
 // 12-megapixel photo is never copied after it is decoded.

@@ -64,17 +64,26 @@ void CreateSnowPreview(HWND page) {
     state.drawDib = DrawDibOpen();
 }
 
+// The number beside the trackbar follows its thumb, also while it is dragged or stepped.
+void ShowQuantity(HWND page) {
+    SetDlgItemInt(page, IDC_QUANTITY_VALUE, (UINT)SendDlgItemMessageA(page, IDC_QUANTITY, TBM_GETPOS, 0, 0), FALSE);
+}
+
 void OnInitDialog(HWND page) {
     HWND trackbar = GetDlgItem(page, IDC_QUANTITY);
     SendMessageA(trackbar, TBM_SETRANGE, FALSE, MAKELPARAM(vm::snow::kMinQuantity, vm::snow::kMaxQuantity));
     SendMessageA(trackbar, TBM_SETTICFREQ, vm::snow::kQuantityTick, 0);
     SendMessageA(trackbar, TBM_SETPOS, TRUE, state.quantity);
+    ShowQuantity(page);
     CreateSnowPreview(page);
 }
 
 // Only a finished trackbar action counts; every drag, step or click ends with TB_ENDTRACK.
 void OnTrackbar(HWND page, HWND control, int code) {
-    if (control != GetDlgItem(page, IDC_QUANTITY) || code != TB_ENDTRACK)
+    if (control != GetDlgItem(page, IDC_QUANTITY))
+        return;
+    ShowQuantity(page);
+    if (code != TB_ENDTRACK)
         return;
     state.quantity = static_cast<int32_t>(SendMessageA(control, TBM_GETPOS, 0, 0));
     InitFlakes(state.previewPicture);

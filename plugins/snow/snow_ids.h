@@ -4,6 +4,7 @@
 
 #include "page_ids.h"
 
-#define IDC_QUANTITY 1013 /* the Quantity trackbar */
+#define IDC_QUANTITY 1013       /* the Quantity trackbar */
+#define IDC_QUANTITY_VALUE 1014 /* the number of flakes chosen, under the trackbar */
 
 #endif

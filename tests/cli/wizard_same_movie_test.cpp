@@ -13,21 +13,6 @@ using driver::Wizard;
 
 namespace {
 
-DWORD RunConsoleProgram(const std::string& commandLine) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return 0xFFFFFFFF;
-    WaitForSingleObject(process.hProcess, 120000);
-    DWORD code = 0xFFFFFFFF;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code;
-}
-
 // The wizard's movie of `picture` at 400 x 300 with the effect page (titled `effectPage`) left as
 // it is.
 std::string WizardMovie(const ProgramDir& dir, const std::string& picture, const std::string& effectPage) {
@@ -65,8 +50,8 @@ TEST(CommandLineAndWizard, MakeTheSameSnowMovie) {
     const std::string fromWizard = WizardMovie(dir, picture, "Snow");
     ASSERT_GT(fromWizard.size(), 1000u);
     const std::string out = dir.path() + "cli.swf";
-    ASSERT_EQ(RunConsoleProgram("\"" + driver::DistDirectory() + "vellumora.exe\" --size 400x300 \"" + picture +
-                                "\" \"" + out + "\""),
+    ASSERT_EQ(driver::RunConsoleProgram("\"" + driver::DistDirectory() + "vellumora.exe\" --size 400x300 \"" + picture +
+                                        "\" \"" + out + "\""),
               0u);
     const std::string fromCommandLine = dir.ReadFile("cli.swf");
     EXPECT_EQ(fromCommandLine.size(), fromWizard.size());
@@ -86,9 +71,10 @@ TEST(CommandLineAndWizard, MakeTheSameRingWaveMovie) {
     const std::string fromWizard = WizardMovie(dir, picture, "Ring waves");
     ASSERT_GT(fromWizard.size(), 1000u);
     const std::string out = dir.path() + "cli.swf";
-    ASSERT_EQ(RunConsoleProgram("\"" + driver::DistDirectory() + "vellumora.exe\" --effect ripple --size 400x300 \"" +
-                                picture + "\" \"" + out + "\""),
-              0u);
+    ASSERT_EQ(
+        driver::RunConsoleProgram("\"" + driver::DistDirectory() + "vellumora.exe\" --effect ripple --size 400x300 \"" +
+                                  picture + "\" \"" + out + "\""),
+        0u);
     const std::string fromCommandLine = dir.ReadFile("cli.swf");
     EXPECT_EQ(fromCommandLine.size(), fromWizard.size());
     EXPECT_TRUE(fromCommandLine == fromWizard) << "the two movies differ";

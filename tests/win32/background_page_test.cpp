@@ -194,9 +194,9 @@ TEST_F(BackgroundPageTest, EmptyingThePathFreesThePicture) {
     EXPECT_FALSE(SizeButtonsShown());
 }
 
-TEST_F(BackgroundPageTest, MissingOrForeignFilesAreSilent) {
-    dir_.WriteFile("notes.bmp", "just some text");
-    for (const std::string& path : {dir_.path() + "nowhere.bmp", dir_.path() + "notes.bmp"}) {
+TEST_F(BackgroundPageTest, PathsOnTheWayToAPictureAreSilent) {
+    // Typed letter by letter, a path names nothing, then maybe a folder, before it names the file.
+    for (const std::string& path : {dir_.path() + "nowhere.bmp", dir_.path() + "nowh", dir_.path()}) {
         Choose(path);
         Sleep(300);
         EXPECT_FALSE(wizard_->WaitForMessageBox("Error", 0)) << path;
@@ -205,26 +205,55 @@ TEST_F(BackgroundPageTest, MissingOrForeignFilesAreSilent) {
     }
 }
 
+// The message box that `path` brings up names the file and the reason; it is then answered.
+void ExpectReported(const Wizard& wizard, const std::string& path, const std::string& head, const std::string& reason) {
+    driver::MessageBoxView box = wizard.WaitForMessageBox("Error");
+    ASSERT_TRUE(box) << path;
+    EXPECT_EQ(box.text.substr(0, box.text.find('\n')), head) << box.text;
+    EXPECT_NE(box.text.find("\n" + path + "\n"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(reason), std::string::npos) << box.text;
+    box.Press(IDOK);
+    EXPECT_TRUE(driver::WaitUntil([&] { return !wizard.WaitForMessageBox("Error", 0); }));
+}
+
+TEST_F(BackgroundPageTest, AFileThatIsNoPictureIsReported) {
+    dir_.WriteFile("notes.bmp", "just some text");
+    Choose(dir_.path() + "notes.bmp");
+    ExpectReported(*wizard_, dir_.path() + "notes.bmp", "Unknown image format", "not a picture");
+    EXPECT_FALSE(wizard_->IsEnabled(IDC_NEXT));
+    EXPECT_FALSE(SizeButtonsShown());
+}
+
 TEST_F(BackgroundPageTest, DamagedPicturesAreReported) {
     struct Case {
         const char* name;
         std::string bytes;
+        const char* reason;
     } cases[] = {
-        {"damaged.bmp", "BM" + std::string(60, '\x7f')},
-        {"damaged.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(40, '\0')},
-        {"huge.bmp", driver::Bmp24(4, 4).replace(18, 8, std::string("\x56\xA9\x00\x00\x01\x81\x00\x00", 8))},
+        {"damaged.bmp", "BM" + std::string(60, '\x7f'), "damaged"},
+        {"damaged.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(40, '\0'), "damaged"},
+        {"huge.bmp", driver::Bmp24(4, 4).replace(18, 8, std::string("\x56\xA9\x00\x00\x01\x81\x00\x00", 8)),
+         "too large"},
     };
     for (const Case& c : cases) {
         dir_.WriteFile(c.name, c.bytes);
         Choose(dir_.path() + c.name);
-        driver::MessageBoxView box = wizard_->WaitForMessageBox("Error");
-        ASSERT_TRUE(box) << c.name;
-        EXPECT_EQ(box.text, "Unknown image format");
-        box.Press(IDOK);
-        EXPECT_TRUE(driver::WaitUntil([&] { return !wizard_->WaitForMessageBox("Error", 0); }));
+        ExpectReported(*wizard_, dir_.path() + c.name, "Unknown image format", c.reason);
         EXPECT_FALSE(wizard_->IsEnabled(IDC_NEXT)) << c.name;
         EXPECT_FALSE(PictureWindow()) << c.name;
     }
+}
+
+TEST_F(BackgroundPageTest, APictureGoneSinceTheLastVisitIsReported) {
+    const std::string gone = Picture("gone.bmp", 640, 480);
+    Choose(gone);
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_NEXT); }));
+    NextTo("Video Effect");
+    ASSERT_TRUE(DeleteFileA(gone.c_str()));
+    ASSERT_TRUE(wizard_->Click(IDC_BACK));
+    ExpectReported(*wizard_, gone, "The picture cannot be opened.", "not found");
+    ASSERT_TRUE(wizard_->WaitForPage("Background Image"));
+    EXPECT_FALSE(wizard_->IsEnabled(IDC_NEXT));
 }
 
 TEST_F(BackgroundPageTest, NextStoresTheMovieSizeInThePicturesOrientation) {

@@ -1,6 +1,8 @@
 // The manifests the shipped programs carry, read back from the built files as Windows reads them:
 // each runs with the rights of whoever starts it (a program named like an installer would otherwise
-// make Windows ask for an administrator) and is marked as made for Windows 10 and 11.
+// make Windows ask for an administrator), is marked as made for Windows 10 and 11 and passes file
+// names through the ANSI calls as UTF-8; those with windows get the version 6 controls and lay
+// themselves out at each monitor's scale.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,12 @@ namespace {
 
 const char kWindows10And11[] = "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>";
 const char kCommonControls6[] = "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"";
+const char kUtf8CodePage[] =
+    "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8</activeCodePage>";
+const char kPerMonitorV2[] =
+    "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2</dpiAwareness>";
+const char kPerMonitorBefore1607[] =
+    "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>";
 
 // The manifest resource (type 24, id 1) of `path`, or "" when it has none.
 std::string ManifestOf(const std::string& path) {
@@ -32,17 +40,24 @@ void ExpectNoElevation(const std::string& manifest, const std::string& program) 
         EXPECT_EQ(manifest.find(elevated), std::string::npos) << program << " asks for " << elevated;
 }
 
+bool Has(const std::string& manifest, const char* part) {
+    return manifest.find(part) != std::string::npos;
+}
+
 TEST(Manifests, EveryShippedProgramRunsAsItsInvokerOnWindows10And11) {
     struct Program {
         const char* name;
         bool windowed;
-    } programs[] = {{"update.exe", false}, {"velmo.exe", true}, {"vellumora.exe", false}};
+    } programs[] = {{"update.exe", true}, {"velmo.exe", true}, {"vellumora.exe", false}};
     for (const Program& program : programs) {
         std::string manifest = ManifestOf(driver::DistDirectory() + program.name);
         ASSERT_FALSE(manifest.empty()) << program.name << " carries no manifest";
         ExpectNoElevation(manifest, program.name);
-        EXPECT_NE(manifest.find(kWindows10And11), std::string::npos) << program.name;
-        EXPECT_EQ(manifest.find(kCommonControls6) != std::string::npos, program.windowed) << program.name;
+        EXPECT_TRUE(Has(manifest, kWindows10And11)) << program.name;
+        EXPECT_EQ(Has(manifest, kCommonControls6), program.windowed) << program.name;
+        EXPECT_EQ(Has(manifest, kPerMonitorV2), program.windowed) << program.name;
+        EXPECT_EQ(Has(manifest, kPerMonitorBefore1607), program.windowed) << program.name;
+        EXPECT_TRUE(Has(manifest, kUtf8CodePage)) << program.name;
     }
 }
 

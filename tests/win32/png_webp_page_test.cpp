@@ -78,7 +78,8 @@ TEST_F(PngWebpPage, DamagedPicturesAreReported) {
     wizard_->SetText(IDC_PICTURE_PATH, dir_.path() + "cut.png");
     driver::MessageBoxView box = wizard_->WaitForMessageBox("Error");
     ASSERT_TRUE(box);
-    EXPECT_EQ(box.text, "Unknown image format");
+    EXPECT_EQ(box.text.substr(0, box.text.find('\n')), "Unknown image format") << box.text;
+    EXPECT_NE(box.text.find(dir_.path() + "cut.png"), std::string::npos) << box.text;
     box.Press(IDOK);
     EXPECT_TRUE(driver::WaitUntil([&] { return !wizard_->WaitForMessageBox("Error", 0); }));
     EXPECT_FALSE(wizard_->IsEnabled(IDC_NEXT));

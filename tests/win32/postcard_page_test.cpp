@@ -100,6 +100,8 @@ TEST_F(PostcardPageTest, BuildRunsOnceAndUnlocksTheActions) {
     Build();
     EXPECT_FALSE(wizard_->IsEnabled(IDC_BUILD)) << "one build per visit";
     EXPECT_TRUE(ActionsEnabled());
+    EXPECT_TRUE(driver::WaitUntil([&] { return wizard_->FocusedId() == IDC_VIEW; }))
+        << "the keyboard goes on from View, not from the disabled Build: " << wizard_->FocusedId();
     EXPECT_EQ(Report("Plugins\\probe.build.txt", "picture"), "320x240");
     EXPECT_EQ(Report("Plugins\\probe.build.txt", "cancel"), "0");
     HWND bar = wizard_->Control(IDC_PROGRESS);
@@ -306,6 +308,7 @@ TEST_F(PostcardPageTest, ABuildThatFailsSaysSoAndCanBeTriedAgain) {
         return wizard_->Text(IDC_BUILD_STATUS) == "The postcard could not be written." && wizard_->IsEnabled(IDC_BUILD);
     })) << wizard_->Text(IDC_BUILD_STATUS);
     EXPECT_TRUE(ActionsDisabled());
+    EXPECT_TRUE(driver::WaitUntil([&] { return wizard_->FocusedId() == IDC_BUILD; })) << wizard_->FocusedId();
 
     CloseHandle(held);
     ASSERT_TRUE(wizard_->Click(IDC_BUILD));

@@ -289,6 +289,15 @@ HWND Wizard::Control(int id) const {
     return page ? GetDlgItem(page, id) : nullptr;
 }
 
+int Wizard::FocusedId() const {
+    HWND page = Page();
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!page || !GetGUIThreadInfo(GetWindowThreadProcessId(page, nullptr), &info) || !info.hwndFocus)
+        return 0;
+    return GetParent(info.hwndFocus) == page ? GetDlgCtrlID(info.hwndFocus) : 0;
+}
+
 std::string Wizard::Text(int id) const {
     HWND control = Control(id);
     return control ? WindowText(control) : std::string();
@@ -375,6 +384,21 @@ bool Wizard::AnswerFileDialog(const std::string& caption, const std::string& pat
     SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     dialog.Press(IDOK);
     return true;
+}
+
+DWORD RunConsoleProgram(const std::string& commandLine) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 0xFFFFFFFF;
+    WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = 0xFFFFFFFF;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
 }
 
 }  // namespace driver

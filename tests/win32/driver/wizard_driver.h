@@ -126,6 +126,8 @@ class Wizard : public Program {
     bool IsEnabled(int id) const;
     bool IsVisible(int id) const;
     bool IsChecked(int id) const;
+    // The id of the control of the page on screen that has the keyboard focus; 0 when none has.
+    int FocusedId() const;
     // Clicks a button as a user would; false (and nothing happens) when it is missing or disabled.
     bool Click(int id) const;
     // On the Background Image page: enters `path` and waits until the picture is loaded (Next
@@ -136,6 +138,10 @@ class Wizard : public Program {
     // dialog appeared.
     bool AnswerFileDialog(const std::string& caption, const std::string& path) const;
 };
+
+// Runs a console program to its end (two minutes at most); its exit code, or 0xFFFFFFFF when it
+// could not start or did not end.
+DWORD RunConsoleProgram(const std::string& commandLine);
 
 // Text of any window, also of another process (WM_GETTEXT crosses processes; GetWindowText does not).
 std::string WindowText(HWND window);

@@ -20,6 +20,7 @@ namespace snowtest {
 namespace {
 
 const int kQuantity = 1013;
+const int kQuantityValue = 1014;
 const uint8_t kGrey = 64;
 
 class SnowPage : public SnowPlugin {
@@ -184,6 +185,22 @@ TEST_F(SnowPage, QuantityChangesWhenTheThumbIsReleasedAndOutlivesThePage) {
     EXPECT_EQ(bar.messages()[0].lParam, MAKELPARAM(0, 49));
     EXPECT_EQ(bar.messages().size(), 51u);
     FreeBMP(picture);
+}
+
+TEST_F(SnowPage, TheChosenQuantityIsShownBesideTheTrackbar) {
+    host_.background = MakePicture(200, 150, kGrey, kGrey, kGrey);
+    HWND page = Open();
+    auto shown = [&] {
+        char text[16] = "";
+        GetDlgItemTextA(page, kQuantityValue, text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(shown(), "150");
+    SendDlgItemMessageA(page, kQuantity, WM_KEYDOWN, VK_END, 0);  // the keyboard moves the thumb too
+    EXPECT_EQ(shown(), "400");
+    Slide(page, 250, false);
+    EXPECT_EQ(shown(), "250") << "the number follows a drag before it ends";
+    Leave(page, IDC_NEXT);
 }
 
 // A movie picture 2.5 times as wide as the page's preview picture: flakes grow with it.
