@@ -2,10 +2,7 @@
 
 #include <winsock2.h>
 
-#include <cstdlib>
 #include <cstring>
-
-#include "update_settings.h"
 
 using vm::http::Failure;
 using vm::http::FetchResult;
@@ -138,18 +135,4 @@ FetchResult FetchFrom(const std::string& host,
     FetchResult result = Exchange(s, host, path, limits.replyMs, control);
     closesocket(s);
     return result;
-}
-
-char* HttpFetch(const char* path, int32_t* outLength) {
-    *outLength = 0;
-    FetchResult result = FetchFrom(kUpdateHost, kUpdatePort, path, kFetchLimits);
-    char* text = static_cast<char*>(malloc(result.text.size() + 1));
-    if (!text) {
-        result = Failure(vm::http::kErrorRetrieving);
-        text = static_cast<char*>(malloc(result.text.size() + 1));
-    }
-    memcpy(text, result.text.data(), result.text.size());
-    text[result.text.size()] = '\0';
-    *outLength = result.length;
-    return text;
 }

@@ -35,8 +35,4 @@ vm::http::FetchResult FetchFrom(const std::string& host,
                                 const FetchLimits& limits,
                                 const FetchControl* control = nullptr);
 
-// Fetches `path` from the update server. Returns a heap text the caller frees with free(): the body
-// plus a zero byte, with its length in `outLength`; or a message for the user, with `outLength` 0.
-char* HttpFetch(const char* path, int32_t* outLength);
-
 #endif

@@ -45,28 +45,37 @@ struct Job {
 Job job;
 vm::win32::WorkerThread worker;
 
-struct StatusText {
-    StatusText() { InitializeCriticalSection(&lock); }
+// Kept apart, so a progress message that the page takes in late never shows the outcome before the
+// page has the job's result.
+struct StatusTexts {
+    StatusTexts() { InitializeCriticalSection(&lock); }
     CRITICAL_SECTION lock;
-    std::string text;
+    std::string progress, outcome;
 };
-StatusText status;
+StatusTexts status;
 
-void SetStatus(const std::string& text) {
+void SetText(std::string& field, const std::string& text) {
     EnterCriticalSection(&status.lock);
-    status.text = text;
+    field = text;
     LeaveCriticalSection(&status.lock);
+}
+
+std::string GetText(const std::string& field) {
+    EnterCriticalSection(&status.lock);
+    std::string text = field;
+    LeaveCriticalSection(&status.lock);
+    return text;
 }
 
 // A step under way: shown at once.
 void ShowProgress(const std::string& text) {
-    SetStatus(text);
+    SetText(status.progress, text);
     PostMessageA(job.page, WM_UPDATE_PROGRESS, 0, 0);
 }
 
 // How the job ended: shown by the page once it has the job's result.
 void ShowStatus(const std::string& text) {
-    SetStatus(text);
+    SetText(status.outcome, text);
 }
 
 void CountReceived(void*, uint64_t bytes) {
@@ -221,6 +230,8 @@ bool StartJob(HWND page, bool download) {
     job.download = download;
     job.result = 0;
     job.written.clear();
+    SetText(status.progress, "");
+    SetText(status.outcome, "");
     return worker.Start(RunJob, nullptr);
 }
 
@@ -248,15 +259,12 @@ bool StartDownload(HWND page) {
     return StartJob(page, true);
 }
 
-bool UpdateJobRunning() {
-    return worker.running();
+std::string UpdateProgressText() {
+    return GetText(status.progress);
 }
 
-std::string UpdateStatusText() {
-    EnterCriticalSection(&status.lock);
-    std::string text = status.text;
-    LeaveCriticalSection(&status.lock);
-    return text;
+std::string UpdateOutcomeText() {
+    return GetText(status.outcome);
 }
 
 int FinishUpdateJob() {

@@ -12,9 +12,9 @@
 
 #include "update/update_list.h"
 
-// Posted to the page while a job runs: show UpdateStatusText() now.
+// Posted to the page while a job runs: show UpdateProgressText() now.
 const UINT WM_UPDATE_PROGRESS = WM_APP + 1;
-// Posted to the page when a job has ended: call FinishUpdateJob, then show UpdateStatusText().
+// Posted to the page when a job has ended: call FinishUpdateJob, then show UpdateOutcomeText().
 const UINT WM_UPDATE_DONE = WM_APP + 2;
 
 // When the page opens: starts Winsock and reads "release" from the program directory.
@@ -27,10 +27,10 @@ void CloseUpdateClient();
 // one runs already or no thread could be made.
 bool StartCheck(HWND page);
 bool StartDownload(HWND page);
-bool UpdateJobRunning();
-// The text for the status box: the job's progress, then its outcome (the merged list, or what went
-// wrong).
-std::string UpdateStatusText();
+// The texts for the status box: the step under way, and how the job ended (the merged list, or what
+// went wrong).
+std::string UpdateProgressText();
+std::string UpdateOutcomeText();
 // Waits for the ended job. 0 when a check ended or every download arrived; 1 when one failed.
 int FinishUpdateJob();
 // Ends a running job at once: a transfer is cut off, its list dropped, and the packed files it wrote

@@ -48,9 +48,9 @@ void Start(HWND page, bool (*start)(HWND)) {
         EnableUpdateButtons(page, true);
 }
 
-void ShowStatus(HWND page) {
+void ShowStatus(HWND page, const std::string& text) {
     HWND box = GetDlgItem(page, IDC_UPDATE_STATUS);
-    SetWindowTextA(box, UpdateStatusText().c_str());
+    SetWindowTextA(box, text.c_str());
     UpdateWindow(box);
 }
 
@@ -63,7 +63,7 @@ void OnJobDone(HWND page, bool downloaded) {
         return;
     }
     EnableUpdateButtons(page, true);
-    ShowStatus(page);
+    ShowStatus(page, UpdateOutcomeText());
 }
 
 bool downloading = false;  // what the running job is
@@ -106,7 +106,7 @@ INT_PTR CALLBACK WelcomePageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
             OnCommand(page, LOWORD(wParam));
             return TRUE;
         case WM_UPDATE_PROGRESS:
-            ShowStatus(page);
+            ShowStatus(page, UpdateProgressText());
             return TRUE;
         case WM_UPDATE_DONE:
             OnJobDone(page, downloading);
