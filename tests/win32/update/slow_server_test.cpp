@@ -1,11 +1,13 @@
-// The Welcome page against a server that takes the connection and then holds every reply for 40 s:
-// the check runs off the window's thread, so the wizard keeps answering, leaving the page is never
-// held up, and closing the window ends the wizard at once.
+// The Welcome page against a server that takes the connection and then holds its replies for 40 s:
+// the check and the downloads run off the window's thread, so the wizard keeps answering, leaving the
+// page is never held up, and closing the window ends the wizard at once, leaving nothing behind.
 #include <winsock2.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,12 @@ namespace {
 
 const DWORD kHoldMs = 40000;
 
-// Listens on 127.0.0.1:port; every connection is taken and answered with nothing until it has been
-// held for kHoldMs or the server ends.
+// Listens on 127.0.0.1:port. A request for one of the `answered` paths gets its body at once; any
+// other is answered with nothing until it has been held for kHoldMs or the server ends.
 class HoldingServer {
    public:
-    explicit HoldingServer(unsigned short port) {
+    explicit HoldingServer(unsigned short port, std::map<std::string, std::string> answered = {})
+        : answered_(std::move(answered)) {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -59,10 +62,8 @@ class HoldingServer {
             FD_ZERO(&readable);
             FD_SET(listener_, &readable);
             timeval wait = {0, 50000};
-            if (select(0, &readable, nullptr, nullptr, &wait) == 1) {
-                held_.push_back({accept(listener_, nullptr, nullptr), GetTickCount()});
-                ++taken_;
-            }
+            if (select(0, &readable, nullptr, nullptr, &wait) == 1)
+                Take(accept(listener_, nullptr, nullptr));
             for (size_t i = 0; i < held_.size();) {
                 if (GetTickCount() - held_[i].since < kHoldMs) {
                     ++i;
@@ -74,6 +75,27 @@ class HoldingServer {
         }
     }
 
+    // Reads the request line; answers it when its path is one of the answered ones, else holds it.
+    void Take(SOCKET client) {
+        ++taken_;
+        std::string request;
+        char buffer[2048];
+        int got;
+        while (request.find("\r\n\r\n") == std::string::npos && (got = recv(client, buffer, sizeof buffer, 0)) > 0)
+            request.append(buffer, got);
+        const size_t start = request.find(" /") + 2, end = request.find(' ', start);
+        auto answer = answered_.find(request.substr(start, end - start));
+        if (answer == answered_.end()) {
+            held_.push_back({client, GetTickCount()});
+            return;
+        }
+        const std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(answer->second.size()) + "\r\n\r\n" + answer->second;
+        send(client, reply.data(), static_cast<int>(reply.size()), 0);
+        closesocket(client);
+    }
+
+    const std::map<std::string, std::string> answered_;
     SOCKET listener_ = INVALID_SOCKET;
     bool listening_ = false;
     volatile int32_t stop_ = 0;
@@ -94,7 +116,8 @@ DWORD AnswerTime(HWND window, DWORD limitMs) {
 class SlowServer : public driver::WizardFixture {
    protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.listening()) << "port " << VM_TEST_SLOW_PORT << " is taken";
+        server_.reset(new HoldingServer(VM_TEST_SLOW_PORT, Answered()));
+        ASSERT_TRUE(server_->listening()) << "port " << VM_TEST_SLOW_PORT << " is taken";
         std::string velmo = VM_VELMO_SLOW;
         std::replace(velmo.begin(), velmo.end(), '/', '\\');
         ASSERT_TRUE(CopyFileA(velmo.c_str(), (dir_.path() + "velmo.exe").c_str(), FALSE));
@@ -106,11 +129,23 @@ class SlowServer : public driver::WizardFixture {
     // Clicks Check and waits until the server holds its request.
     void CheckAndHold() {
         ASSERT_TRUE(wizard_->Click(IDC_CHECK_UPDATES));
-        ASSERT_TRUE(driver::WaitUntil([&] { return server_.taken() > 0; }));
+        ASSERT_TRUE(driver::WaitUntil([&] { return server_->taken() > 0; }));
         EXPECT_EQ(wizard_->Text(IDC_UPDATE_STATUS), "Connecting to 127.0.0.1...");
     }
 
-    HoldingServer server_{VM_TEST_SLOW_PORT};
+    // The paths the server answers; it holds every other.
+    virtual std::map<std::string, std::string> Answered() const { return {}; }
+
+    std::unique_ptr<HoldingServer> server_;
+};
+
+// A server that answers the check and the first download, and holds the second.
+class SlowDownload : public SlowServer {
+   protected:
+    std::map<std::string, std::string> Answered() const override {
+        return {
+            {"release", "1"}, {"list.1", "a.txt.1\tv\tA\t1\r\nb.txt.1\tv\tB\t1\r\n"}, {"download/a.txt.1", "packed a"}};
+    }
 };
 
 TEST_F(SlowServer, TheWindowAnswersThroughoutTheCheck) {
@@ -144,6 +179,22 @@ TEST_F(SlowServer, ClosingTheWindowEndsTheWizardAtOnce) {
     PostMessageA(wizard_->MainWindow(), WM_CLOSE, 0, 0);
     EXPECT_EQ(wizard_->WaitForExit(2000), 0u);
     EXPECT_FALSE(dir_.Exists("update.list"));
+}
+
+TEST_F(SlowDownload, ClosingTheWindowDuringADownloadLeavesNoFileOfIt) {
+    ASSERT_TRUE(wizard_->Click(IDC_CHECK_UPDATES));
+    ASSERT_TRUE(driver::WaitUntil([&] { return wizard_->IsEnabled(IDC_UPDATE); }));
+    ASSERT_TRUE(wizard_->Click(IDC_UPDATE));
+    // "release", "list.1", the first download, then the second, which is held.
+    ASSERT_TRUE(driver::WaitUntil([&] { return server_->taken() == 4; }));
+    EXPECT_TRUE(
+        driver::WaitUntil([&] { return wizard_->Text(IDC_UPDATE_STATUS).rfind("Downloading files: B v", 0) == 0; }));
+    EXPECT_TRUE(dir_.Exists("a.txt.1")) << "the first download is written whole";
+
+    PostMessageA(wizard_->MainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(wizard_->WaitForExit(2000), 0u);
+    for (const char* gone : {"a.txt.1", "b.txt.1", "b.txt.1.part", "update.list"})
+        EXPECT_FALSE(dir_.Exists(gone)) << gone;
 }
 
 }  // namespace
