@@ -46,7 +46,7 @@ bool MoveEachIntoPlace(const std::string& directory, const Journal& journal) {
 
 RecoveryOutcome Settle(const std::string& directory, Journal& journal, JournalState state) {
     journal.state = state;
-    WriteJournal(directory, journal);  // if this fails, the journal on disk still leads the same way
+    WriteJournal(directory, journal);  // should this fail, the recovery goes by the journal on disk
     return RecoverUpdate(directory);
 }
 
