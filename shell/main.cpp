@@ -9,6 +9,7 @@
 #include "main_window.h"
 #include "page_table.h"
 #include "plugin_loader.h"
+#include "recovery.h"
 #include "win32/directories.h"
 #include "win32/handle.h"
 #include "win32/shared_names.h"
@@ -100,6 +101,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     if (!mutex.valid() || GetLastError() == ERROR_ALREADY_EXISTS)
         return 0;
     programInstance = instance;
+    // An update the updater could not end (killed, or the machine went down) is finished or undone
+    // before any program file is used.
+    std::string directory;
+    if (vm::win32::ProgramDirectory(directory))
+        RecoverUpdate(directory);
     RunWizard(showCommand);
     ReleaseMutex(mutex.get());
     return 0;

@@ -5,8 +5,9 @@
 #include <new>
 
 #include "program_files.h"
-#include "update/hand_over_list.h"
+#include "update/journal.h"
 #include "update/packed.h"
+#include "win32/whole_file.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ namespace {
 // content it holds.
 const size_t kMaxPackedBytes = vm::update::kMaxUnpackedBytes + (1u << 20);
 
-bool Apply(const std::string& programDirectory, const std::string& line) {
-    std::string target;
-    if (!vm::update::TargetOfPackedFile(line, target))
-        return false;
+bool Stage(const std::string& programDirectory, const std::string& line, const std::string& target) {
     const std::string packedPath = programDirectory + line;
     if (packedPath.size() >= MAX_PATH)
         return false;
@@ -30,15 +28,16 @@ bool Apply(const std::string& programDirectory, const std::string& line) {
     if (!vm::update::Unpack(packed, content))
         return false;
     std::string().swap(packed);
-    return ReplaceWithContent(programDirectory + target, content);
+    const std::string fresh = programDirectory + vm::update::NewFileOf(target);
+    return fresh.size() < MAX_PATH && vm::win32::WriteNewFile(fresh, content.data(), content.size());
 }
 
 }  // namespace
 
-bool ApplyUpdateFile(const std::string& programDirectory, const std::string& line) {
+bool StageUpdateFile(const std::string& programDirectory, const std::string& line, const std::string& target) {
     try {
-        return Apply(programDirectory, line);
+        return Stage(programDirectory, line, target);
     } catch (const std::bad_alloc&) {
-        return false;  // a file too large for this machine's memory is passed over like a bad one
+        return false;  // a file too large for this machine's memory fails like a bad one
     }
 }

@@ -5,17 +5,8 @@
 #include <cstddef>
 #include <string>
 
-// Where a running updater that is being replaced moves to; "" when its own path is unknown.
-std::string SteppedAsideProgram();
-
 // Reads the whole file, opened without sharing, into `bytes`, then deletes it. False, and the file
 // left where it is, when it does not exist, cannot be opened or read, or holds more than `maxBytes`.
 bool TakeFile(const std::string& path, size_t maxBytes, std::string& bytes);
-
-// Gives `path` the content `bytes`: written whole to a file beside it first, then moved over it in
-// one step, so a crash, a kill or a full disk leaves the old file or the new one, never a mix. A
-// target that is still in use is tried again for a few seconds. False, and nothing left behind,
-// when it cannot be done.
-bool ReplaceWithContent(const std::string& path, const std::string& bytes);
 
 #endif

@@ -2,22 +2,54 @@
 
 #include <winsock2.h>
 
-#include <cstdlib>
 #include <cstring>
-
-#include "update_settings.h"
 
 using vm::http::Failure;
 using vm::http::FetchResult;
 
 namespace {
 
+// A wait on the socket looks at the stop flag this often, so a stop never waits for the server.
+const DWORD kStopCheckMs = 50;
+
 // A connected socket and the moment its reply must be complete.
 struct SocketStream {
     SOCKET socket;
     DWORD start;  // GetTickCount when the request went out
     DWORD limitMs;
+    const FetchControl* control;
+    uint64_t received;
 };
+
+bool Stopped(const FetchControl* control) {
+    return control && control->stop && *control->stop != 0;
+}
+
+// select() on one socket for up to `limitMs`, in short steps that end early once the fetch is stopped.
+// True when the socket is ready.
+bool WaitForSocket(SOCKET s, bool forWriting, DWORD limitMs, const FetchControl* control) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (Stopped(control))
+            return false;
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= limitMs)
+            return false;
+        const DWORD step = limitMs - elapsed < kStopCheckMs ? limitMs - elapsed : kStopCheckMs;
+        timeval wait = {0, static_cast<long>(step * 1000)};
+        fd_set ready, failed;
+        FD_ZERO(&ready);
+        FD_SET(s, &ready);
+        FD_ZERO(&failed);
+        FD_SET(s, &failed);
+        const int result =
+            forWriting ? select(0, nullptr, &ready, &failed, &wait) : select(0, &ready, nullptr, nullptr, &wait);
+        if (result < 0)
+            return false;
+        if (result > 0)
+            return FD_ISSET(s, &ready) != 0;
+    }
+}
 
 bool SendAll(void* context, const char* bytes, int length) {
     SOCKET s = static_cast<SocketStream*>(context)->socket;
@@ -37,32 +69,26 @@ int ReceiveInTime(void* context, char* buffer, int capacity) {
     DWORD elapsed = GetTickCount() - stream->start;  // unsigned: right across the counter's wrap
     if (elapsed >= stream->limitMs)
         return -1;
-    DWORD left = stream->limitMs - elapsed;
-    timeval wait = {static_cast<long>(left / 1000), static_cast<long>(left % 1000 * 1000)};
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(stream->socket, &readable);
-    if (select(0, &readable, nullptr, nullptr, &wait) != 1)
+    if (!WaitForSocket(stream->socket, false, stream->limitMs - elapsed, stream->control))
         return -1;
     int received = recv(stream->socket, buffer, capacity, 0);
-    return received == SOCKET_ERROR ? -1 : received;
+    if (received == SOCKET_ERROR)
+        return -1;
+    stream->received += static_cast<uint64_t>(received);
+    if (stream->control && stream->control->received)
+        stream->control->received(stream->control->context, stream->received);
+    return received;
 }
 
 // Connects within `limitMs`: the socket is non-blocking only while the connection is made.
-bool ConnectInTime(SOCKET s, const sockaddr_in& address, DWORD limitMs) {
+bool ConnectInTime(SOCKET s, const sockaddr_in& address, DWORD limitMs, const FetchControl* control) {
     u_long nonBlocking = 1;
     ioctlsocket(s, FIONBIO, &nonBlocking);
     bool connected = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
-        fd_set writable, failed;
-        FD_ZERO(&writable);
-        FD_SET(s, &writable);
-        FD_ZERO(&failed);
-        FD_SET(s, &failed);
-        timeval wait = {static_cast<long>(limitMs / 1000), static_cast<long>(limitMs % 1000 * 1000)};
         int error = 0;
         int size = sizeof error;
-        connected = select(0, nullptr, &writable, &failed, &wait) == 1 && FD_ISSET(s, &writable) &&
+        connected = WaitForSocket(s, true, limitMs, control) &&
                     getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 && error == 0;
     }
     nonBlocking = 0;
@@ -70,8 +96,12 @@ bool ConnectInTime(SOCKET s, const sockaddr_in& address, DWORD limitMs) {
     return connected;
 }
 
-FetchResult Exchange(SOCKET s, const std::string& host, const std::string& path, DWORD replyMs) {
-    SocketStream stream = {s, GetTickCount(), replyMs};
+FetchResult Exchange(SOCKET s,
+                     const std::string& host,
+                     const std::string& path,
+                     DWORD replyMs,
+                     const FetchControl* control) {
+    SocketStream stream = {s, GetTickCount(), replyMs, control, 0};
     vm::http::Connection connection = {&stream, SendAll, ReceiveInTime};
     FetchResult result = vm::http::Exchange(connection, path, host);
     if (result.length > 0)
@@ -84,7 +114,8 @@ FetchResult Exchange(SOCKET s, const std::string& host, const std::string& path,
 FetchResult FetchFrom(const std::string& host,
                       unsigned short port,
                       const std::string& path,
-                      const FetchLimits& limits) {
+                      const FetchLimits& limits,
+                      const FetchControl* control) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     if (s == INVALID_SOCKET)
         return Failure("Creating socket failed");
@@ -97,25 +128,11 @@ FetchResult FetchFrom(const std::string& host,
     address.sin_family = AF_INET;
     memcpy(&address.sin_addr, entry->h_addr_list[0], sizeof address.sin_addr);
     address.sin_port = htons(port);
-    if (!ConnectInTime(s, address, limits.connectMs)) {
+    if (!ConnectInTime(s, address, limits.connectMs, control)) {
         closesocket(s);
         return Failure("Server does not respond (busy). Try again later...");
     }
-    FetchResult result = Exchange(s, host, path, limits.replyMs);
+    FetchResult result = Exchange(s, host, path, limits.replyMs, control);
     closesocket(s);
     return result;
-}
-
-char* HttpFetch(const char* path, int32_t* outLength) {
-    *outLength = 0;
-    FetchResult result = FetchFrom(kUpdateHost, kUpdatePort, path, kFetchLimits);
-    char* text = static_cast<char*>(malloc(result.text.size() + 1));
-    if (!text) {
-        result = Failure(vm::http::kErrorRetrieving);
-        text = static_cast<char*>(malloc(result.text.size() + 1));
-    }
-    memcpy(text, result.text.data(), result.text.size());
-    text[result.text.size()] = '\0';
-    *outLength = result.length;
-    return text;
 }

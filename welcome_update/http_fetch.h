@@ -18,16 +18,21 @@ struct FetchLimits {
 // An answer, or a failure text, within 45 s at worst.
 const FetchLimits kFetchLimits = {15000, 30000};
 
+// What a fetch on a worker thread is told: a flag that ends it within a moment when set (the result
+// is then a failure), and who hears how many bytes of the reply have arrived so far.
+struct FetchControl {
+    const volatile int32_t* stop;
+    void (*received)(void* context, uint64_t bytes);  // may be null
+    void* context;
+};
+
 // Fetches `path` (no leading slash) from `host`:`port`. Failure texts: "Creating socket failed",
 // "Can't resolve HOST. Check your internet connection.", "Server does not respond (busy). Try again
 // later...", and those of the exchange.
 vm::http::FetchResult FetchFrom(const std::string& host,
                                 unsigned short port,
                                 const std::string& path,
-                                const FetchLimits& limits);
-
-// Fetches `path` from the update server. Returns a heap text the caller frees with free(): the body
-// plus a zero byte, with its length in `outLength`; or a message for the user, with `outLength` 0.
-char* HttpFetch(const char* path, int32_t* outLength);
+                                const FetchLimits& limits,
+                                const FetchControl* control = nullptr);
 
 #endif

@@ -16,6 +16,7 @@
 #include "update/signature.h"
 #include "update_settings.h"
 #include "win32/directories.h"
+#include "win32/thread.h"
 #include "win32/whole_file.h"
 
 using namespace vm::update;
@@ -30,19 +31,66 @@ int32_t installedRelease = 0;
 int32_t newestRelease = 0;
 std::vector<UpdateEntry> updateList;
 
-// One fetch: the body, or false with the failure text in `text`.
-bool Fetch(const std::string& path, std::string& text) {
-    int32_t length = 0;
-    char* fetched = HttpFetch(path.c_str(), &length);
-    text.assign(fetched, length > 0 ? static_cast<size_t>(length) : strlen(fetched));
-    free(fetched);
-    return length > 0;
+// The job on the worker thread. The page's thread touches the list, the release numbers and the
+// record only while no job runs; the status text is shared under its lock.
+struct Job {
+    volatile int32_t stop = 0;
+    HWND page = nullptr;
+    bool download = false;
+    int result = 0;
+    std::vector<std::string> written;  // packed files this download wrote
+    std::string progressLabel;         // the file being downloaded, for its running count
+    uint64_t shownKilobytes = 0;
+};
+Job job;
+vm::win32::WorkerThread worker;
+
+// Kept apart, so a progress message that the page takes in late never shows the outcome before the
+// page has the job's result.
+struct StatusTexts {
+    StatusTexts() { InitializeCriticalSection(&lock); }
+    CRITICAL_SECTION lock;
+    std::string progress, outcome;
+};
+StatusTexts status;
+
+void SetText(std::string& field, const std::string& text) {
+    EnterCriticalSection(&status.lock);
+    field = text;
+    LeaveCriticalSection(&status.lock);
 }
 
-void ShowStatus(HWND statusBox, const std::string& text, bool repaintNow = false) {
-    SetWindowTextA(statusBox, text.c_str());
-    if (repaintNow)
-        UpdateWindow(statusBox);
+std::string GetText(const std::string& field) {
+    EnterCriticalSection(&status.lock);
+    std::string text = field;
+    LeaveCriticalSection(&status.lock);
+    return text;
+}
+
+// A step under way: shown at once.
+void ShowProgress(const std::string& text) {
+    SetText(status.progress, text);
+    PostMessageA(job.page, WM_UPDATE_PROGRESS, 0, 0);
+}
+
+// How the job ended: shown by the page once it has the job's result.
+void ShowStatus(const std::string& text) {
+    SetText(status.outcome, text);
+}
+
+void CountReceived(void*, uint64_t bytes) {
+    if (bytes / 1024 == job.shownKilobytes)
+        return;
+    job.shownKilobytes = bytes / 1024;
+    ShowProgress(job.progressLabel + "\r\n" + std::to_string(job.shownKilobytes) + "K received");
+}
+
+// One fetch: the body, or false with the failure text in `text`. A stop ends it at once.
+bool Fetch(const std::string& path, std::string& text, bool counted = false) {
+    const FetchControl control = {&job.stop, counted ? CountReceived : nullptr, nullptr};
+    vm::http::FetchResult result = FetchFrom(kUpdateHost, kUpdatePort, path, kFetchLimits, &control);
+    text.swap(result.text);
+    return result.length > 0;
 }
 
 // The key lists must be signed with; false for a build that takes them unsigned.
@@ -83,34 +131,108 @@ bool MatchesItsHash(const UpdateEntry& entry, const std::string& download) {
 }
 
 // Fetches and merges the lists of releases installed + 1 to newest; false with the reason shown.
-bool MergeLists(HWND statusBox) {
+bool MergeLists() {
     int64_t first = 0, count = 0;
     if (!ListsToFetch(installedRelease, newestRelease, first, count)) {
-        ShowStatus(statusBox, kBadDataText);
+        ShowStatus(kBadDataText);
         return false;
     }
     PublicKey key{};
     const bool keyed = ListKey(key);
     ListTrust trust(key);
     if (keyed && !TakeKeyChanges(trust)) {
-        ShowStatus(statusBox, kBadDataText);
+        ShowStatus(kBadDataText);
         return false;
     }
     for (int64_t release = first; release < first + count; ++release) {
         std::string path = "list." + std::to_string(release), list;
         if (!Fetch(path, list)) {
-            ShowStatus(statusBox, list);
+            ShowStatus(list);
             return false;
         }
         if (!IsSigned(keyed ? &trust : nullptr, static_cast<int32_t>(release), path, list) ||
             ParseUpdateList(list.data(), list.size()) != kGoodData) {
-            ShowStatus(statusBox, kBadDataText);
+            ShowStatus(kBadDataText);
             return false;
         }
     }
     if (!EveryFileHashed())
-        ShowStatus(statusBox, kBadDataText);
+        ShowStatus(kBadDataText);
     return EveryFileHashed();
+}
+
+// The server's release number when it is above the installed one, else 0 (with the reason shown).
+int32_t FetchNewestRelease() {
+    ShowProgress(std::string("Connecting to ") + kUpdateHost + "...");
+    std::string text;
+    if (!Fetch("release", text)) {
+        ShowStatus(text);
+        return 0;
+    }
+    int32_t release = ReadDecimal(text.data(), text.size());
+    if (release > installedRelease)
+        return release;
+    ShowStatus("No updates available...");
+    return 0;
+}
+
+// Check: fills the list from "release" and the lists above the installed release.
+void CheckForUpdates() {
+    updateList.clear();
+    newestRelease = FetchNewestRelease();
+    if (newestRelease == 0)
+        return;
+    ShowProgress("Building list of available updates...");
+    if (!MergeLists()) {
+        updateList.clear();
+        return;
+    }
+    ShowStatus(AvailableUpdatesText(updateList));
+}
+
+// Update: 0 when every listed file arrived whole, 1 when one failed (its text is shown).
+int DownloadUpdates() {
+    std::string directory;
+    const bool placed = vm::win32::ProgramDirectory(directory);
+    for (const UpdateEntry& entry : updateList) {
+        job.progressLabel = DownloadingText(entry);
+        job.shownKilobytes = 0;
+        ShowProgress(job.progressLabel);
+        std::string download;
+        if (!Fetch(DownloadPath(entry), download, true)) {
+            ShowStatus(download);
+            return 1;
+        }
+        if (!MatchesItsHash(entry, download)) {
+            ShowStatus(kBadDataText);
+            return 1;
+        }
+        if (!placed || !WriteProgramFile(directory, LocalPackedName(entry), download)) {
+            ShowStatus("Can't write " + directory + LocalPackedName(entry));
+            return 1;
+        }
+        job.written.push_back(directory + LocalPackedName(entry));
+    }
+    return 0;
+}
+
+DWORD WINAPI RunJob(void*) {
+    job.result = job.download ? DownloadUpdates() : (CheckForUpdates(), 0);
+    PostMessageA(job.page, WM_UPDATE_DONE, 0, 0);
+    return 0;
+}
+
+bool StartJob(HWND page, bool download) {
+    if (worker.running())
+        return false;
+    job.stop = 0;
+    job.page = page;
+    job.download = download;
+    job.result = 0;
+    job.written.clear();
+    SetText(status.progress, "");
+    SetText(status.outcome, "");
+    return worker.Start(RunJob, nullptr);
 }
 
 }  // namespace
@@ -125,21 +247,41 @@ void OpenUpdateClient() {
 }
 
 void CloseUpdateClient() {
+    StopUpdateJob();
     WSACleanup();
 }
 
-int32_t FetchNewestRelease(HWND statusBox) {
-    ShowStatus(statusBox, std::string("Connecting to ") + kUpdateHost + "...", true);
-    std::string text;
-    if (!Fetch("release", text)) {
-        ShowStatus(statusBox, text);
-        return 0;
+bool StartCheck(HWND page) {
+    return StartJob(page, false);
+}
+
+bool StartDownload(HWND page) {
+    return StartJob(page, true);
+}
+
+std::string UpdateProgressText() {
+    return GetText(status.progress);
+}
+
+std::string UpdateOutcomeText() {
+    return GetText(status.outcome);
+}
+
+int FinishUpdateJob() {
+    worker.Join();
+    return job.result;
+}
+
+void StopUpdateJob() {
+    if (!worker.running())
+        return;
+    worker.Stop(job.stop);
+    if (job.download) {
+        for (const std::string& path : job.written)
+            DeleteFileA(path.c_str());
+    } else {
+        updateList.clear();
     }
-    int32_t release = ReadDecimal(text.data(), text.size());
-    if (release > installedRelease)
-        return release;
-    ShowStatus(statusBox, "No updates available...");
-    return 0;
 }
 
 int ParseUpdateList(const char* text, size_t length) {
@@ -148,41 +290,6 @@ int ParseUpdateList(const char* text, size_t length) {
 
 int UpdateCount() {
     return static_cast<int>(updateList.size());
-}
-
-void CheckForUpdates(HWND statusBox) {
-    updateList.clear();
-    newestRelease = FetchNewestRelease(statusBox);
-    if (newestRelease == 0)
-        return;
-    ShowStatus(statusBox, "Building list of available updates...");
-    if (!MergeLists(statusBox)) {
-        updateList.clear();
-        return;
-    }
-    ShowStatus(statusBox, AvailableUpdatesText(updateList));
-}
-
-int DownloadUpdates(HWND statusBox) {
-    std::string directory;
-    const bool placed = vm::win32::ProgramDirectory(directory);
-    for (const UpdateEntry& entry : updateList) {
-        ShowStatus(statusBox, DownloadingText(entry), true);
-        std::string download;
-        if (!Fetch(DownloadPath(entry), download)) {
-            ShowStatus(statusBox, download);
-            return 1;
-        }
-        if (!MatchesItsHash(entry, download)) {
-            ShowStatus(statusBox, kBadDataText);
-            return 1;
-        }
-        if (!placed || !WriteProgramFile(directory, LocalPackedName(entry), download)) {
-            ShowStatus(statusBox, "Can't write " + directory + LocalPackedName(entry));
-            return 1;
-        }
-    }
-    return 0;
 }
 
 void StartUpdater() {

@@ -121,6 +121,17 @@ bool MoveOver(const std::string& from, const std::string& to, DWORD patienceMs) 
     }
 }
 
+bool CopyOver(const std::string& from, const std::string& to, DWORD patienceMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (CopyFileA(from.c_str(), to.c_str(), FALSE))
+            return true;
+        if (!IsInUse(GetLastError()) || GetTickCount() - start >= patienceMs)
+            return false;
+        Sleep(kInUsePauseMs);
+    }
+}
+
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t size) {
     // Windows refuses to move over a read-only file, but not every system that runs us does.
     const DWORD attributes = GetFileAttributesA(path.c_str());

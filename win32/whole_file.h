@@ -41,6 +41,10 @@ bool WriteBeside(const std::string& target, const void* bytes, size_t size, std:
 // has only just ended) is tried again for up to `patienceMs`.
 bool MoveOver(const std::string& from, const std::string& to, DWORD patienceMs = 1000);
 
+// Copies `from` over `to`, tried again for up to `patienceMs` while `from` is held open by another
+// program.
+bool CopyOver(const std::string& from, const std::string& to, DWORD patienceMs);
+
 // Gives `path` the bytes: written beside it, then moved over it in one step (MoveFileEx, replacing
 // and writing through). The old file survives any failure whole, and no temporary is left. A
 // read-only file is never replaced.

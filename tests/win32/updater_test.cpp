@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "update/journal.h"
 #include "update/packed.h"
+#include "velmo_ids.h"
 #include "win32/file_search.h"
 #include "win32/shared_names.h"
 #include "wizard_driver.h"
@@ -104,19 +106,25 @@ std::string PackedZeros(size_t zeros, uint32_t stated) {
     return WithStatedSize(std::string(4, '\0') + std::string(out.begin(), out.begin() + z.total_out), stated);
 }
 
+const char kUpdated[] = "Updated to release 5.";
+const char kKept[] = "The update could not be applied. The old version is kept.";
+
+// The updater waits for any wizard to end; one that an earlier test left ending must be gone.
+bool NoWizardRuns() {
+    return driver::WaitUntil(
+        [] {
+            HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, vm::win32::kWizardMutex);
+            if (mutex)
+                CloseHandle(mutex);
+            return mutex == nullptr;
+        },
+        60000);
+}
+
 class Updater : public ::testing::Test {
    protected:
     void SetUp() override {
-        // The updater waits for any wizard to end; one that an earlier test left ending must be gone.
-        ASSERT_TRUE(driver::WaitUntil(
-            [] {
-                HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, vm::win32::kWizardMutex);
-                if (mutex)
-                    CloseHandle(mutex);
-                return mutex == nullptr;
-            },
-            60000))
-            << "a wizard of an earlier test still runs";
+        ASSERT_TRUE(NoWizardRuns()) << "a wizard of an earlier test still runs";
         CopyFileA((driver::DistDirectory() + "update.exe").c_str(), (dir_.path() + "update.exe").c_str(), FALSE);
         CopyFileA(driver::TestPluginPath("link_target.exe").c_str(), (dir_.path() + "velmo.exe").c_str(), FALSE);
         dir_.WriteFile("Plugins\\snow.dll", "old snow");
@@ -174,6 +182,7 @@ TEST_F(Updater, GoodFilesAreInPlaceByteForByteAndTheWizardStartsAgain) {
     expected["empty.txt"] = "";
     expected["version"] = "2.0";
     expected["release"] = "7 and more";  // the whole argument, as given
+    expected["update.result"] = "Updated to release 7.";
 
     EXPECT_EQ(Run("7 and more"), 0u);
     EXPECT_TRUE(WizardStarted());
@@ -264,6 +273,7 @@ TEST_F(Updater, AListWithoutFilesMovesTheReleaseOn) {
         Listing expected = Now();
         expected.erase("update.list");
         expected["release"] = "6";
+        expected["update.result"] = "Updated to release 6.";
 
         EXPECT_EQ(Run("6"), 0u);
         EXPECT_TRUE(WizardStarted());
@@ -288,12 +298,14 @@ TEST_F(Updater, ReplacesItselfToo) {
     dir_.WriteFile("update.list", "");
     EXPECT_EQ(Run("6"), 0u);
     EXPECT_FALSE(dir_.Exists("update.exe.old"));
+    EXPECT_FALSE(dir_.Exists("update.exe.gone"));
     EXPECT_EQ(dir_.ReadFile("release"), "6");
 }
 
 // Lines that reach outside the program directory, name a device or stream, or name a program file
-// rather than a packed one. Each has a file where it points, which must survive untouched.
-TEST_F(Updater, HostileLinesArePassedOverAndTheReleaseStays) {
+// rather than a packed one. Each has a file where it points, which must survive untouched, and the
+// good line among them is not applied either: an update goes in whole or not at all.
+TEST_F(Updater, HostileLinesStopTheWholeUpdate) {
     ProgramDir outside = ProgramDir::Fresh("Updater_Outside");
     outside.WriteFile("escape.dll.1", Packed("escaped"));
     const std::string work = outside.path().substr(0, outside.path().rfind('\\', outside.path().size() - 2) + 1);
@@ -317,7 +329,7 @@ TEST_F(Updater, HostileLinesArePassedOverAndTheReleaseStays) {
     Listing expected = Now();
     expected.erase("update.list");
     expected.erase("Plugins\\snow.dll.2");
-    expected["Plugins\\snow.dll"] = "new snow";
+    expected["update.result"] = kKept;
 
     EXPECT_EQ(Run("5"), 0u);
     EXPECT_TRUE(WizardStarted());
@@ -325,8 +337,8 @@ TEST_F(Updater, HostileLinesArePassedOverAndTheReleaseStays) {
     ExpectSameFiles(Files(outside.path()), outsideBefore);
 }
 
-// Each bad packed file has a target of its own; only the good one among them changes its target.
-TEST_F(Updater, BadPackedFilesLeaveTheirTargetsAloneAndTheReleaseStays) {
+// Each bad packed file has a target of its own; the good one among them is not applied either.
+TEST_F(Updater, BadPackedFilesStopTheWholeUpdate) {
     const std::string good = Packed("new content of a program file, long enough to compress a little");
     std::string damaged = good;
     damaged[10] ^= 0x55;
@@ -369,7 +381,7 @@ TEST_F(Updater, BadPackedFilesLeaveTheirTargetsAloneAndTheReleaseStays) {
         if (name != "update.list" && name.substr(name.size() - 2) != ".3" && name != "Plugins\\snow.dll.2")
             expected.insert(file);
     }
-    expected["Plugins\\snow.dll"] = "new content of a program file, long enough to compress a little";
+    expected["update.result"] = kKept;
 
     EXPECT_EQ(Run("5"), 0u);
     EXPECT_TRUE(WizardStarted());
@@ -482,12 +494,17 @@ TEST_F(Updater, ATargetInUseIsTriedAgainUntilItIsFree) {
     EXPECT_TRUE(WizardStarted());
 }
 
-TEST_F(Updater, ATargetInUseForGoodIsLeftWholeAndTheReleaseStays) {
+// Three files, the last held open past the retry: the two already in place go back too.
+TEST_F(Updater, ATargetInUseForGoodRollsEveryFileBack) {
+    dir_.WriteFile("image.dll", "old image");
+    Download("velmo.exe.2", Packed(wizard_ + "new"));
+    Download("image.dll.2", Packed("new image"));
     Download("Plugins\\snow.dll.2", Packed("new snow"));
     WriteList();
     Listing expected = Now();
-    expected.erase("update.list");
-    expected.erase("Plugins\\snow.dll.2");
+    for (const char* gone : {"update.list", "velmo.exe.2", "image.dll.2", "Plugins\\snow.dll.2"})
+        expected.erase(gone);
+    expected["update.result"] = kKept;
     HANDLE held = CreateFileA((dir_.path() + "Plugins\\snow.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -525,6 +542,122 @@ TEST_F(Updater, AKillInTheMiddleOfALargeFileLeavesTheOldOrTheNewWhole) {
 
     const std::string now = dir_.ReadFile("Plugins\\big.dll");
     EXPECT_TRUE(now == oldBig || now == newBig) << now.size() << " bytes, a mix";
+}
+
+// What a killed updater leaves, laid out on disk for each moment of a three-file update, with the
+// real wizard: velmo.exe, image.dll and "version" each get a new file. The program must start as it
+// is left, and the next start (the wizard's, or the updater's own) completes or undoes the update.
+class KilledUpdate : public ::testing::Test {
+   protected:
+    enum Moment { kWritingNewFiles, kBeforeTheFirstMove, kBetweenMoves, kAfterTheLastMove };
+    enum Starter { kWizard, kUpdater };
+
+    void SetUp() override {
+        ASSERT_TRUE(NoWizardRuns()) << "a wizard of an earlier test still runs";
+        dir_.AddPlugin(driver::TestPluginPath("probe_plugin.dll"));
+        CopyFileA((driver::DistDirectory() + "update.exe").c_str(), (dir_.path() + "update.exe").c_str(), FALSE);
+        dir_.WriteFile("release", "4");
+        for (const char* target : kTargets)
+            old_[target] = dir_.ReadFile(target);
+        fresh_ = old_;
+        fresh_["velmo.exe"] += std::string("\0new build", 10);  // programs still run with bytes after their end
+        fresh_["image.dll"] += std::string("\0new build", 10);
+        fresh_["version"] = "2.0";
+    }
+
+    // The journal and the new and old files as a kill at `moment` leaves them.
+    void LayOut(Moment moment) {
+        vm::update::Journal journal;
+        journal.release = "5";
+        journal.state =
+            moment == kWritingNewFiles ? vm::update::JournalState::kStaging : vm::update::JournalState::kMoving;
+        for (const char* target : kTargets)
+            journal.entries.push_back({target, true});
+        dir_.WriteFile(vm::update::kJournalName, vm::update::JournalText(journal));
+        for (int i = 0; i < 3; ++i) {
+            const std::string target = kTargets[i];
+            const int moved = moment == kBeforeTheFirstMove ? 0 : moment == kBetweenMoves ? 1 : 3;
+            if (moment == kWritingNewFiles) {
+                // The third is being written: only a part of it is there.
+                dir_.WriteFile(vm::update::NewFileOf(target), i < 2 ? fresh_[target] : fresh_[target].substr(0, 1));
+            } else if (i < moved) {
+                dir_.WriteFile(vm::update::OldFileOf(target), old_[target]);
+                dir_.WriteFile(target, fresh_[target]);
+            } else {
+                dir_.WriteFile(vm::update::NewFileOf(target), fresh_[target]);
+            }
+        }
+    }
+
+    // Starts the program as the kill left it and sees it through the journal; the wizard's title and
+    // its Welcome page's status box.
+    void StartAfterKill(Starter starter, std::string& title, std::string& status) {
+        if (starter == kUpdater) {
+            driver::Program updater(dir_, "update.exe", "");  // by hand: it recovers, then refuses to go on
+            driver::MessageBoxView box = updater.WaitForMessageBox("Error!");
+            ASSERT_TRUE(box);
+            box.Press(IDOK);
+            EXPECT_EQ(updater.WaitForExit(), 1u);
+            EXPECT_FALSE(dir_.Exists(vm::update::kJournalName));
+        }
+        driver::Wizard wizard(dir_);
+        ASSERT_TRUE(wizard.WaitForPage("Welcome to the Vellumora"));
+        title = driver::WindowText(wizard.MainWindow());
+        status = wizard.Text(IDC_UPDATE_STATUS);
+        wizard.Click(IDCANCEL);
+        EXPECT_EQ(wizard.WaitForExit(), 0u);
+    }
+
+    // The program holds `files` and nothing an update leaves behind, but for the wizard's own
+    // program and library when it finished the update itself: they step aside while they run, and
+    // the next start removes them.
+    void ExpectProgram(const Listing& files, const std::string& release, Starter starter) {
+        for (const char* target : kTargets)
+            EXPECT_TRUE(dir_.ReadFile(target) == files.at(target)) << target << " is not the expected one";
+        EXPECT_EQ(dir_.ReadFile("release"), release);
+        for (const auto& file : Files(dir_.path())) {
+            const std::string& name = file.first;
+            const bool leftover = name.find(".new") != std::string::npos || name.find(".old") != std::string::npos ||
+                                  name.find(".part") != std::string::npos ||
+                                  (name.find(".gone") != std::string::npos && starter == kUpdater) ||
+                                  name == vm::update::kJournalName || name == "update.result";
+            EXPECT_FALSE(leftover) << name << " is left behind";
+        }
+    }
+
+    static constexpr const char* kTargets[3] = {"velmo.exe", "image.dll", "version"};
+    driver::ProgramDir dir_ = driver::ProgramDir::Fresh(
+        std::string("Killed_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Listing old_, fresh_;
+};
+
+TEST_F(KilledUpdate, TheNextStartCompletesOrUndoesTheUpdate) {
+    struct Case {
+        const char* what;
+        Moment moment;
+        bool finished;
+    } cases[] = {
+        {"while the new files were written", kWritingNewFiles, false},
+        {"before the first move", kBeforeTheFirstMove, true},
+        {"between moves", kBetweenMoves, true},
+        {"after the last move", kAfterTheLastMove, true},
+    };
+    for (const Case& c : cases) {
+        for (Starter starter : {kWizard, kUpdater}) {
+            SCOPED_TRACE(std::string("killed ") + c.what +
+                         (starter == kWizard ? ", then the wizard" : ", then the updater") + " starts");
+            for (const char* target : kTargets)
+                dir_.WriteFile(target, old_[target]);
+            dir_.WriteFile("release", "4");
+            LayOut(c.moment);
+
+            std::string title, status;
+            StartAfterKill(starter, title, status);
+            EXPECT_EQ(title, std::string("Vellumora v") + (c.finished ? "2.0" : old_["version"]));
+            EXPECT_EQ(status, c.finished ? kUpdated : kKept);
+            ExpectProgram(c.finished ? fresh_ : old_, c.finished ? "5" : "4", starter);
+        }
+    }
 }
 
 }  // namespace

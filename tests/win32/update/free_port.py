@@ -3,6 +3,7 @@
 
 Each build tree starts its search at a place of its own (from its path), so two checkouts pick
 different ports and a tree picks the same one each time it is configured while that one is free.
+Ports given after the path are passed over (the tree's other test servers).
 """
 import socket
 import sys
@@ -22,9 +23,10 @@ def is_free(port):
 
 def main():
     start = zlib.crc32(sys.argv[1].encode()) % COUNT
+    taken = {int(port) for port in sys.argv[2:]}
     for step in range(COUNT):
         port = FIRST + (start + step) % COUNT
-        if is_free(port):
+        if port not in taken and is_free(port):
             print(port)
             return 0
     print("no free port", file=sys.stderr)

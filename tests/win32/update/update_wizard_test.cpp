@@ -348,13 +348,16 @@ TEST_F(UpdateWizard, TheRealUpdaterInstallsASignedReleaseAndStartsTheNewWizard) 
         },
         60000))
         << (restarted ? driver::WindowText(restarted) : "no wizard window");
+    HWND page = FindWindowExA(restarted, nullptr, "#32770", nullptr);
+    EXPECT_EQ(driver::WindowText(GetDlgItem(page, IDC_UPDATE_STATUS)), "Updated to release 1.");
     EndWizardOf(restarted);
 
     EXPECT_TRUE(dir_.ReadFile("velmo.exe") == newWizard);
     EXPECT_TRUE(dir_.ReadFile("Plugins\\probe_plugin.dll") == newPlugin);
     EXPECT_EQ(dir_.ReadFile("version"), "2.0");
     EXPECT_EQ(dir_.ReadFile("release"), "1");
-    for (const char* gone : {"update.list", "velmo.exe.1", "Plugins\\probe_plugin.dll.1", "version.1"})
+    for (const char* gone : {"update.list", "velmo.exe.1", "Plugins\\probe_plugin.dll.1", "version.1", "update.journal",
+                             "update.result", "velmo.exe.old", "velmo.exe.new"})
         EXPECT_FALSE(dir_.Exists(gone)) << gone;
 }
 
