@@ -9,6 +9,7 @@
 #include "export/save_estimate.h"
 #include "export/size_limits.h"
 #include "win32/page_geometry.h"
+#include "win32/utf8_text.h"
 
 namespace {
 
@@ -25,27 +26,28 @@ uint64_t AvailableMemory() {
     return GlobalMemoryStatusEx(&status) ? status.ullAvailVirtual : 0;
 }
 
-// `why` reads on from "A postcard of W × H", with %s for the format's name.
+// `why` reads on from "A postcard of W × H", with %s for the format's name. The texts are UTF-8.
 bool Refuse(HWND page, layout::Size size, const char* why, int32_t format, layout::Size instead) {
     char reason[256];
     snprintf(reason, sizeof reason, why, NameOf(format));
     char text[512];
-    snprintf(text, sizeof text,
-             "A postcard of %d \xD7 %d %s.\r\n\r\nChoose a size up to %d \xD7 %d on the Background Image page, or "
-             "save it as a Flash movie.",
-             size.width, size.height, reason, instead.width, instead.height);
-    MessageBoxA(page, text, kCaption, MB_OK | MB_ICONWARNING);
+    snprintf(
+        text, sizeof text,
+        "A postcard of %d \xC3\x97 %d %s.\r\n\r\nChoose a size up to %d \xC3\x97 %d on the Background Image page, or "
+        "save it as a Flash movie.",
+        size.width, size.height, reason, instead.width, instead.height);
+    vm::win32::MessageBoxUtf8(page, text, kCaption, MB_OK | MB_ICONWARNING);
     return false;
 }
 
 bool UserGoesOn(HWND page, layout::Size size, int32_t format, const vm::exporter::SaveCost& cost) {
     char text[512];
     snprintf(text, sizeof text,
-             "Saving a postcard of %d \xD7 %d as %s is expected to take about %d minute(s) and to make a file of "
+             "Saving a postcard of %d \xC3\x97 %d as %s is expected to take about %d minute(s) and to make a file of "
              "about %d MB.\r\n\r\nA smaller size on the Background Image page is quicker. Do you want to go on?",
              size.width, size.height, NameOf(format), static_cast<int>(std::ceil(cost.seconds / 60)),
              static_cast<int>(cost.fileBytes >> 20));
-    return MessageBoxA(page, text, kCaption, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+    return vm::win32::MessageBoxUtf8(page, text, kCaption, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 
 }  // namespace
